@@ -1,0 +1,168 @@
+#include "Preferences.h"
+
+#include "common/AtomicFile.h"
+
+#include <climits>
+#include <cstring>
+
+namespace
+{
+
+constexpr int END_OF_TEXT = 0x1A; // Ctrl-Z ends a text file as its end does
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void AppendLine(std::string& out, const std::string& value)
+{
+    out += value;
+    out += "\r\n"; // the same bytes on every platform
+}
+
+} // namespace
+
+int ParsePrefNumber(const std::string& line)
+{
+    std::string::size_type i = 0;
+    while (i < line.size() && IsCSpace(line[i]))
+        ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-'))
+        negative = line[i++] == '-';
+    long long value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    {
+        value = value * 10 + (line[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            break; // already past either limit
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+Preferences::Preferences(const char* path) : m_path(path)
+{
+    Load();
+}
+
+bool Preferences::Load()
+{
+    // Binary mode, so that line ends are read the same way everywhere.
+    std::FILE* file = std::fopen(m_path.c_str(), "rb");
+    if (!file)
+    {
+        m_eof = true;
+        return false;
+    }
+    m_eof = false;
+    m_valueA = ReadNumberLine(file);
+    m_valueB = ReadNumberLine(file);
+    m_valueC = ReadNumberLine(file);
+    m_server = ReadLine(file);
+    m_port = ReadNumberLine(file);
+    m_logonType = ReadNumberLine(file);
+    m_user = ReadLine(file);
+    m_password = ReadLine(file);
+    std::fclose(file);
+    return true;
+}
+
+std::string Preferences::ReadLine(std::FILE* file)
+{
+    std::string line;
+    while (!m_eof)
+    {
+        const int c = std::fgetc(file);
+        if (c == EOF || c == END_OF_TEXT)
+        {
+            m_eof = true;
+            break;
+        }
+        if (c == '\n')
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    // The value is a C string: a NUL ends it, the rest of the line is dropped.
+    line.resize(std::strlen(line.c_str()));
+    return line;
+}
+
+int Preferences::ReadNumberLine(std::FILE* file)
+{
+    return ParsePrefNumber(ReadLine(file));
+}
+
+bool Preferences::Save()
+{
+    std::string text;
+    for (int number : {m_valueA, m_valueB, m_valueC})
+        AppendLine(text, std::to_string(number));
+    AppendLine(text, m_server);
+    AppendLine(text, std::to_string(m_port));
+    AppendLine(text, std::to_string(m_logonType));
+    AppendLine(text, m_user);
+    AppendLine(text, m_password);
+
+    // The file may hold the proxy password, so only its owner may read it.
+    AtomicFile file(m_path, 0600);
+    return file.Open() && file.Write(text.data(), text.size()) && file.Commit();
+}
+
+void Preferences::StoreString(std::string& field, const char* text)
+{
+    if (!text)
+        return;
+    // A line feed would end the value early and shift every later line.
+    field.assign(text, std::strcspn(text, "\n"));
+    Save();
+}
+
+void Preferences::SetValueA(int value)
+{
+    m_valueA = value;
+    Save();
+}
+
+void Preferences::SetValueB(bool value)
+{
+    m_valueB = value ? 1 : 0;
+    Save();
+}
+
+void Preferences::SetServer(const char* server)
+{
+    StoreString(m_server, server);
+}
+
+void Preferences::SetPort(int port)
+{
+    m_port = port;
+    Save();
+}
+
+void Preferences::SetLogonType(int logonType)
+{
+    m_logonType = logonType;
+    Save();
+}
+
+void Preferences::SetUser(const char* user)
+{
+    StoreString(m_user, user);
+}
+
+void Preferences::SetPassword(const char* password)
+{
+    StoreString(m_password, password);
+}

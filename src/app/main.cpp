@@ -1,0 +1,3 @@
+#include "Controller.h"
+
+wxIMPLEMENT_APP(Controller);

@@ -126,7 +126,8 @@ int Controller::OnExit()
 
 MainView* Controller::LiveMainView() const
 {
-    return m_mainView && !m_mainView->IsBeingDeleted() ? m_mainView : nullptr;
+    const bool closing = m_mainView && (m_mainView->IsBeingDeleted() || IsScheduledForDestruction(m_mainView));
+    return closing ? nullptr : m_mainView;
 }
 
 void Controller::OnMainViewDestroyed(wxWindowDestroyEvent& event)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need,
+# and only those that are missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config gettext libwxgtk3.2-dev   # build
+    googletest libgtest-dev sqlite3 xvfb xauth                 # tests
+    dbus-x11 at-spi2-core python3 python3-pyatspi xdotool      # end-to-end tests
+    imagemagick fonts-dejavu-core                              # screenshots
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -4,7 +4,11 @@
 // as bytes, stand-in scripts and real database files.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 // A fresh folder that is removed with everything in it at the end of scope.
 // Its name holds a blank, a double quote and a percent sign, so every path
@@ -27,6 +31,8 @@ private:
 std::string ReadBytes(const std::string& path); // empty when missing
 bool FileExists(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// The relative paths of everything below `folder`, sub-folders included.
+std::set<std::string> FolderListing(const std::string& folder);
 // Writes an executable /bin/sh script with the given body after its #! line.
 void WriteScript(const std::string& path, const std::string& body);
 
@@ -39,5 +45,24 @@ std::string DatabaseBytes(std::int32_t version, const std::string& body, const c
 // The usual case: a real SQLite file scrambled with the build's key.
 std::string DatabaseBytes(std::int32_t version);
 
+// Compares file contents; on a mismatch it reports the sizes and the first
+// differing offset instead of printing both files.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
 // Quotes a string for /bin/sh.
 std::string ShellQuote(const std::string& text);
+
+// Sets (or, given null, unsets) an environment variable for one scope and
+// puts the old value back at its end.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};

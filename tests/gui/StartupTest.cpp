@@ -23,41 +23,6 @@ const wxString INSTALL_QUESTION = "Do you want to install the new database file?
 const wxString INSTALL_CAPTION = "Install Database";
 const wxString INSTALLED = "The database file was installed successfully";
 
-std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
-    return names;
-}
-
-// Sets or unsets an environment variable for one test; the old value comes
-// back at the end of the scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 std::vector<std::string> ToolLabels(MainView& view)
 {
     std::vector<std::string> labels;
@@ -218,7 +183,7 @@ protected:
     void TearDown() override
     {
         LauncherTest::TearDown();
-        EXPECT_EQ(NamesIn(dir.Path()), m_before) << "the launcher's exit wrote to its folder";
+        EXPECT_EQ(FolderListing(dir.Path()), m_before) << "the launcher's exit wrote to its folder";
     }
     std::set<std::string> m_before;
 };
@@ -228,10 +193,10 @@ TEST_F(StartupWritesNothingTest, NoPreferencesFileIsCreated)
     ScopedEnv english("LANGUAGE", nullptr);
     PutTool("TraceSetup.exe");
     WriteBytes(dir / "vars.veskdb", DatabaseBytes(3));
-    m_before = NamesIn(dir.Path());
+    m_before = FolderListing(dir.Path());
     Start();
     EXPECT_FALSE(FileExists(dir / "pref.set"));
-    EXPECT_EQ(NamesIn(dir.Path()), m_before);
+    EXPECT_EQ(FolderListing(dir.Path()), m_before);
 }
 
 // ---------------------------------------------------------------------------
@@ -342,9 +307,9 @@ protected:
 
     void ExpectInstalled(int version, const std::string& candidate)
     {
-        EXPECT_EQ(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(version));
+        EXPECT_TRUE(SameBytes(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(version)));
         EXPECT_EQ(VersionLabel(), wxString::Format("Current Version: %d", version));
-        EXPECT_EQ(ReadBytes(candidate), DatabaseBytes(11)) << "the candidate stays as it was";
+        EXPECT_TRUE(SameBytes(ReadBytes(candidate), DatabaseBytes(11))) << "the candidate stays as it was";
     }
 
     ScopedEnv m_english{"LANGUAGE", nullptr};
@@ -375,7 +340,7 @@ TEST_P(StartupArgumentCountTest, AsksNothing)
         args.push_back(dir / name);
     // A dialog shown outside wxTEST_DIALOG fails the test.
     Start(args);
-    EXPECT_EQ(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(10));
+    EXPECT_TRUE(SameBytes(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(10)));
     EXPECT_EQ(VersionLabel(), "Current Version: 10");
 }
 
@@ -389,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(NotOneArgument, StartupArgumentCountTest,
 TEST_F(StartupArgumentsTest, AnswerNoInstallsNothing)
 {
     wxTEST_DIALOG(Start({dir / "new.veskdb"}), ExpectQuestion(wxID_NO));
-    EXPECT_EQ(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(10));
+    EXPECT_TRUE(SameBytes(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(10)));
     EXPECT_EQ(VersionLabel(), "Current Version: 10");
 }
 

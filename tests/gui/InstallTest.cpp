@@ -1,0 +1,331 @@
+// Installing a database file: the check's outcomes and their boxes, the
+// copy over vars.veskdb, the version label, and copies that fail in ways
+// that root cannot bypass.
+
+#include "GuiTest.h"
+
+#include "app/ExecutableDir.h"
+#include "database/Scrambler.h"
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const wxString CAPTION = "Install Database";
+const wxString OUTDATED = "It seems you are trying to install an outdated database file.\n\nDo you want to continue?";
+const wxString INVALID = "The specified file doesn't appear to be a valid database file";
+const wxString INSTALLED = "The database file was installed successfully";
+const wxString COPY_FAILED = "An unknown error occured while installing the database file";
+
+// The version the launcher shows from its start-up on. No case installs it,
+// so a label that still shows it was not refreshed.
+constexpr std::int32_t START_VERSION = 100;
+
+// What is at `path`, comparable before and after an installation.
+std::string Contents(const std::string& path)
+{
+    if (fs::is_directory(path))
+        return "(a folder)";
+    if (!fs::exists(path))
+        return "(nothing)";
+    return ReadBytes(path);
+}
+
+wxString LabelFor(std::int32_t version)
+{
+    return wxString::Format("Current Version: %d", version);
+}
+
+// A valid candidate whose bytes differ from every installed file's, so that a
+// copy shows.
+std::string CandidateBytes(std::int32_t version, std::size_t extra = 0)
+{
+    return DatabaseBytes(version, SqliteFileBytes() + "candidate" + std::string(extra, 'x'), SCRAMBLE_KEY);
+}
+
+class InstallTest : public LauncherTest
+{
+protected:
+    void SetUp() override
+    {
+        WriteBytes(Installed(), DatabaseBytes(START_VERSION));
+        Start();
+        ASSERT_EQ(VersionLabel(), LabelFor(START_VERSION));
+    }
+
+    std::string Installed() const { return dir / "vars.veskdb"; }
+
+    // vars.veskdb changes behind the launcher's back: the label keeps showing
+    // START_VERSION until the launcher reads the file again.
+    void Reinstall(std::optional<std::int32_t> version)
+    {
+        if (version)
+            WriteBytes(Installed(), DatabaseBytes(*version));
+        else
+            fs::remove(Installed());
+    }
+
+    ScopedEnv m_english{"LANGUAGE", nullptr};
+};
+
+// ---------------------------------------------------------------------------
+// The check's outcomes
+
+enum class Candidate
+{
+    File,      // `bytes` at a path of its own
+    Missing,   // a path where nothing is
+    EmptyPath, // ""
+    Folder     // a folder at the path
+};
+
+enum class Road
+{
+    Installed,         // the success box
+    OutdatedRefused,   // the question, answered No: nothing more
+    OutdatedConfirmed, // the question, answered Yes, then the success box
+    Invalid            // the invalid-file box
+};
+
+struct InstallCase
+{
+    const char* name;
+    const char* why;
+    std::optional<std::int32_t> installed; // vars.veskdb's version at the call; none: no file
+    Candidate candidate;
+    std::string bytes;
+    Road road;
+    std::int32_t newVersion; // shown once installed
+};
+
+void PrintTo(const InstallCase& install, std::ostream* out)
+{
+    *out << install.name;
+}
+
+class InstallOutcomeTest : public InstallTest, public ::testing::WithParamInterface<InstallCase>
+{
+protected:
+    std::string PutCandidate(const InstallCase& install)
+    {
+        switch (install.candidate)
+        {
+        case Candidate::File: WriteBytes(dir / "candidate.veskdb", install.bytes); return dir / "candidate.veskdb";
+        case Candidate::Missing: return dir / "missing.veskdb";
+        case Candidate::EmptyPath: return "";
+        case Candidate::Folder: fs::create_directory(dir / "folder.veskdb"); return dir / "folder.veskdb";
+        }
+        return "";
+    }
+
+    void Install(Road road, const std::string& candidate)
+    {
+        const wxString path = wxString::FromUTF8(candidate);
+        switch (road)
+        {
+        case Road::Installed:
+            wxTEST_DIALOG(App().InstallDatabase(path),
+                          ExpectBox(INSTALLED, CAPTION, wxOK | wxICON_INFORMATION, wxID_OK));
+            break;
+        case Road::OutdatedRefused:
+            wxTEST_DIALOG(App().InstallDatabase(path),
+                          ExpectBox(OUTDATED, CAPTION, wxYES_NO | wxICON_QUESTION, wxID_NO));
+            break;
+        case Road::OutdatedConfirmed:
+            wxTEST_DIALOG(App().InstallDatabase(path),
+                          ExpectBox(OUTDATED, CAPTION, wxYES_NO | wxICON_QUESTION, wxID_YES),
+                          ExpectBox(INSTALLED, CAPTION, wxOK | wxICON_INFORMATION, wxID_OK));
+            break;
+        case Road::Invalid:
+            wxTEST_DIALOG(App().InstallDatabase(path), ExpectBox(INVALID, CAPTION, wxOK | wxICON_ERROR, wxID_OK));
+            break;
+        }
+    }
+};
+
+const std::string HEADER_ONLY = CandidateBytes(11).substr(0, 4 + 15);
+
+const InstallCase OUTCOMES[] = {
+    {"Newer", "the usual update", 10, Candidate::File, CandidateBytes(11), Road::Installed, 11},
+    {"Equal", "the same version is no outdated one", 10, Candidate::File, CandidateBytes(10), Road::Installed, 10},
+    {"NothingInstalled", "no file counts as version -1", std::nullopt, Candidate::File, CandidateBytes(-1),
+     Road::Installed, -1},
+    {"BelowNothingInstalled", "below -1 is outdated even with no file", std::nullopt, Candidate::File,
+     CandidateBytes(-2), Road::OutdatedRefused, 0},
+    {"OutdatedRefused", "No leaves everything as it was", 10, Candidate::File, CandidateBytes(9),
+     Road::OutdatedRefused, 0},
+    {"OutdatedConfirmed", "Yes installs the lower version", 10, Candidate::File, CandidateBytes(9),
+     Road::OutdatedConfirmed, 9},
+    {"HeaderOnly", "the version and the header are all the check reads", 10, Candidate::File, HEADER_ONLY,
+     Road::Installed, 11},
+    {"OneByteShort", "a header cut short", 10, Candidate::File, HEADER_ONLY.substr(0, 18), Road::Invalid, 0},
+    {"WrongKey", "scrambled with another key",
+     10, Candidate::File, DatabaseBytes(11, SqliteFileBytes(), "another key, 50 characters long, is not the build's"),
+     Road::Invalid, 0},
+    {"Missing", "no file at the path", 10, Candidate::Missing, "", Road::Invalid, 0},
+    {"EmptyPath", "an empty path names nothing", 10, Candidate::EmptyPath, "", Road::Invalid, 0},
+    {"Folder", "a folder is no database", 10, Candidate::Folder, "", Road::Invalid, 0},
+};
+
+} // namespace
+
+TEST_P(InstallOutcomeTest, FollowsTheCheck)
+{
+    const InstallCase& install = GetParam();
+    SCOPED_TRACE(install.why);
+    Reinstall(install.installed);
+    const std::string before = Contents(Installed());
+    const std::string candidate = PutCandidate(install);
+    std::set<std::string> names = FolderListing(dir.Path());
+
+    Install(install.road, candidate);
+
+    if (install.road == Road::Installed || install.road == Road::OutdatedConfirmed)
+    {
+        EXPECT_TRUE(SameBytes(ReadBytes(Installed()), install.bytes)) << "a byte-for-byte copy, version included";
+        EXPECT_EQ(VersionLabel(), LabelFor(install.newVersion));
+        names.insert("vars.veskdb");
+    }
+    else
+    {
+        EXPECT_TRUE(SameBytes(Contents(Installed()), before));
+        EXPECT_EQ(VersionLabel(), LabelFor(START_VERSION)) << "the label is not refreshed";
+    }
+    if (install.candidate == Candidate::File)
+    {
+        EXPECT_TRUE(SameBytes(ReadBytes(candidate), install.bytes)) << "the candidate is only read";
+    }
+    EXPECT_EQ(FolderListing(dir.Path()), names) << "nothing left behind, nothing taken away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, InstallOutcomeTest, ::testing::ValuesIn(OUTCOMES),
+                         [](const ::testing::TestParamInfo<InstallCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallTest, InstalledFileOntoItselfStaysIntact)
+{
+    Reinstall(10);
+    const std::string before = ReadBytes(Installed());
+    const std::set<std::string> names = FolderListing(dir.Path());
+
+    // Whether the copy onto itself counts as done or failed is open; either
+    // box will do, as long as the file survives.
+    wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(Installed())),
+                  ExpectDialog<wxMessageDialog>([](wxMessageDialog* box) {
+                      EXPECT_EQ(box->GetCaption(), CAPTION);
+                      const bool done = box->GetMessage() == INSTALLED;
+                      if (!done)
+                      {
+                          EXPECT_EQ(box->GetMessage(), COPY_FAILED);
+                      }
+                      EXPECT_EQ(box->GetMessageDialogStyle(), wxOK | (done ? wxICON_INFORMATION : wxICON_ERROR));
+                      return wxID_OK;
+                  }));
+
+    EXPECT_TRUE(SameBytes(ReadBytes(Installed()), before));
+    EXPECT_EQ(VersionLabel(), LabelFor(10));
+    EXPECT_EQ(FolderListing(dir.Path()), names);
+}
+
+// ---------------------------------------------------------------------------
+// Copies that fail
+
+namespace
+{
+
+// Writes past `bytes` fail with EFBIG instead of killing the process, for the
+// duration of the scope; even root is held to the limit.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+    bool m_ok;
+};
+
+} // namespace
+
+class InstallFailureTest : public InstallTest
+{
+protected:
+    // The copy of `candidate` fails: the failure box, the folder exactly as
+    // it was (no temporary file), the candidate untouched, and the label
+    // refreshed from what is installed after the attempt. A `sizeLimit`
+    // holds the launcher's writes to that many bytes during the call.
+    void ExpectCopyFailure(const std::string& candidate, const wxString& label,
+                           std::optional<rlim_t> sizeLimit = std::nullopt)
+    {
+        const std::string candidateBytes = ReadBytes(candidate);
+        const std::string before = Contents(Installed());
+        const std::set<std::string> names = FolderListing(dir.Path());
+        {
+            std::optional<ScopedFileSizeLimit> limit;
+            if (sizeLimit)
+            {
+                limit.emplace(*sizeLimit);
+                ASSERT_TRUE(limit->Ok());
+            }
+            wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(candidate)),
+                          ExpectBox(COPY_FAILED, CAPTION, wxOK | wxICON_ERROR, wxID_OK));
+        }
+        EXPECT_TRUE(SameBytes(Contents(Installed()), before)) << "the installed database is not lost";
+        EXPECT_EQ(FolderListing(dir.Path()), names) << "no temporary file is left behind";
+        EXPECT_TRUE(SameBytes(ReadBytes(candidate), candidateBytes));
+        EXPECT_EQ(VersionLabel(), label) << "the label is refreshed after a failed copy too";
+    }
+};
+
+TEST_F(InstallFailureTest, CopyStoppedMidwayKeepsTheInstalledFile)
+{
+    Reinstall(10);
+    const std::string candidate = dir / "big.veskdb";
+    WriteBytes(candidate, CandidateBytes(11, 400 * 1024));
+    ExpectCopyFailure(candidate, LabelFor(10), 64 * 1024);
+}
+
+TEST_F(InstallFailureTest, TargetThatIsAFolderIsNotReplaced)
+{
+    // A folder with contents cannot be renamed over, not even by root.
+    Reinstall(std::nullopt);
+    fs::create_directory(Installed());
+    WriteBytes(dir / "vars.veskdb/keep", "kept");
+    const std::string candidate = dir / "new.veskdb";
+    WriteBytes(candidate, CandidateBytes(11));
+    ExpectCopyFailure(candidate, LabelFor(-1));
+    EXPECT_EQ(ReadBytes(dir / "vars.veskdb/keep"), "kept");
+}
+
+TEST_F(InstallFailureTest, TargetThatCannotBeCreated)
+{
+    // The executable folder below a regular file: nothing can be created
+    // there (ENOTDIR), whoever asks.
+    const std::string candidate = dir / "new.veskdb";
+    WriteBytes(candidate, CandidateBytes(11));
+    WriteBytes(dir / "plain", "a file, no folder");
+    SetExecutableDirForTesting(wxString::FromUTF8(dir / "plain/sub"));
+    ExpectCopyFailure(candidate, LabelFor(-1));
+}

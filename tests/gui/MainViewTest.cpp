@@ -28,7 +28,8 @@ const Tool TRACE_BROWSE{"TraceBrowse", "View the log files from your heat pump"}
 const Tool PARAM_EDITOR{"ParamEditor", "Create new and update existing heat pump settings"};
 const Tool FIELD_LINK{"FieldLink", "Set up your TORVAL12"};
 
-const wxSize SPECIFIED_SIZE(325, 275);
+// The size the start-up gives the window.
+const wxSize GIVEN_SIZE(325, 275);
 
 // A linked tool list as the Controller hands it to the window.
 class EntryList
@@ -63,7 +64,7 @@ protected:
     MainView& Build(const std::vector<Tool>& tools, int version = -1, const wxString& title = "VESK Applications")
     {
         const EntryList entries(tools);
-        m_view = new MainView(entries.Head(), version, title, wxDefaultPosition, SPECIFIED_SIZE);
+        m_view = new MainView(entries.Head(), version, title, wxDefaultPosition, GIVEN_SIZE);
         // The list is gone from here on: the window must not keep it.
         return *m_view;
     }
@@ -218,8 +219,8 @@ TEST_F(MainViewTest, HasAFixedSizeAndNoWayToResize)
     const wxSize size = view.GetSize();
     EXPECT_EQ(view.GetMinSize(), size);
     EXPECT_EQ(view.GetMaxSize(), size);
-    EXPECT_GE(size.x, SPECIFIED_SIZE.x);
-    EXPECT_GE(size.y, SPECIFIED_SIZE.y);
+    EXPECT_GE(size.x, GIVEN_SIZE.x);
+    EXPECT_GE(size.y, GIVEN_SIZE.y);
 
     // A request to resize is held to the fixed size.
     view.SetSize(size.x + 100, size.y + 100);

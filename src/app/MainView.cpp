@@ -4,6 +4,8 @@
 #include "LauncherEntry.h"
 #include "ProgramIcon.h"
 
+#include <climits>
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
@@ -69,8 +71,13 @@ MainView::MainView(const LauncherEntry* entries, int version, const wxString& ti
     // The size is fixed. Where the toolkit's controls and fonts need more
     // room than it gives (GTK's are larger than those it was chosen for), it
     // grows to hold them rather than cut off the title and the buttons.
+    // The bottom row is not laid out again when the version changes, so it
+    // keeps room for the longest version label there can be.
+    wxSize needed = panel->GetBestSize();
+    const int longestLabel = m_versionLabel->GetTextExtent(VersionText(INT_MIN)).x;
+    needed.IncTo(wxSize(bottom->GetMinSize().x + longestLabel - m_versionLabel->GetBestSize().x + 10, 0));
     wxSize fixedSize = size;
-    fixedSize.IncTo(ClientToWindowSize(panel->GetBestSize()));
+    fixedSize.IncTo(ClientToWindowSize(needed));
     SetSizeHints(fixedSize, fixedSize);
     SetSize(fixedSize);
 

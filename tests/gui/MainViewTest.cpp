@@ -6,6 +6,7 @@
 #include "app/Identifiers.h"
 #include "app/LauncherEntry.h"
 
+#include <climits>
 #include <map>
 
 #include <wx/button.h>
@@ -257,6 +258,11 @@ TEST_F(MainViewTest, SetVersionChangesOnlyTheVersionText)
                                            << child->GetLabel().utf8_string() << "\" moved or resized";
     }
     EXPECT_EQ(view.GetSize(), windowSize);
+
+    // The row keeps room for the longest version there is.
+    view.SetVersion(INT_MIN);
+    RunFor(std::chrono::milliseconds(200));
+    EXPECT_LE(version->GetRect().GetRight(), view.FindWindow(ID_PROXY_SETTINGS)->GetRect().GetLeft());
 }
 
 TEST_F(MainViewTest, TitleShownExactlyInCaptionAndHeader)

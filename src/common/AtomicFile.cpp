@@ -34,6 +34,7 @@ bool RenameOver(const std::string& from, const std::string& to)
 }
 void SyncDirectoryOf(const std::string&) {}
 int ProcessId() { return _getpid(); }
+bool Writable(const std::string& path) { return _access(path.c_str(), 2) == 0; }
 #else
 int OpenExclusive(const std::string& path, int mode)
 {
@@ -63,6 +64,8 @@ void SyncDirectoryOf(const std::string& path)
     }
 }
 int ProcessId() { return static_cast<int>(::getpid()); }
+// With the effective ids, as open() checks them.
+bool Writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 #endif
 
 std::atomic<unsigned> tempCounter{0};
@@ -74,6 +77,11 @@ AtomicFile::AtomicFile(const std::string& target, int mode) : m_target(target), 
 AtomicFile::~AtomicFile()
 {
     Discard();
+}
+
+bool AtomicFile::MayReplace(const std::string& target)
+{
+    return Writable(target) || errno == ENOENT;
 }
 
 bool AtomicFile::Open()

@@ -17,6 +17,12 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // Whether the target is missing or this process may write it in place,
+    // as opening it for writing would allow. A rename needs only the folder's
+    // permission, so a caller that must leave a read-only file alone asks this
+    // before it replaces one.
+    static bool MayReplace(const std::string& target);
+
     bool Open();
     int Descriptor() const { return m_fd; }
     bool Write(const void* data, std::size_t size);

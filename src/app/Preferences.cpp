@@ -127,8 +127,9 @@ void Preferences::StoreString(std::string& field, const char* text)
 {
     if (!text)
         return;
-    // A line feed would end the value early and shift every later line.
-    field.assign(text, std::strcspn(text, "\n"));
+    // A line feed would end the value early and shift every later line; a
+    // Ctrl-Z would end the whole file there.
+    field.assign(text, std::strcspn(text, "\n\x1A"));
     Save();
 }
 

@@ -181,8 +181,10 @@ TEST(PreferencesWrite, NullStringSetterWritesNothing)
     EXPECT_EQ(NamesIn(empty.Path()), std::set<std::string>{});
 }
 
-TEST(PreferencesWrite, LineFeedEndsASetterValue)
+TEST(PreferencesWrite, LineFeedOrCtrlZEndsASetterValue)
 {
+    // Either would end the value early on the next start and lose the lines
+    // after it.
     TempDir dir;
     const std::string path = dir / "pref.set";
     Preferences prefs(path.c_str());
@@ -192,6 +194,11 @@ TEST(PreferencesWrite, LineFeedEndsASetterValue)
     ExpectValues(prefs, {1, 1, 0, "proxy", 8080, 0, "bob\r", ""});
     EXPECT_EQ(ReadBytes(path), "1\r\n1\r\n0\r\nproxy\r\n8080\r\n0\r\nbob\r\r\n\r\n");
     ExpectValues(Preferences(path.c_str()), {1, 1, 0, "proxy", 8080, 0, "bob\r", ""});
+
+    prefs.SetServer("pro\x1Axy");
+    prefs.SetPort(3128);
+    EXPECT_EQ(ReadBytes(path), "1\r\n1\r\n0\r\npro\r\n3128\r\n0\r\nbob\r\r\n\r\n");
+    ExpectValues(Preferences(path.c_str()), {1, 1, 0, "pro", 3128, 0, "bob\r", ""});
 }
 
 TEST(PreferencesWrite, FileIsForItsOwnerOnly)

@@ -313,5 +313,12 @@ void Controller::LaunchTool(int position)
         return;
     Execute({std::string(path.fn_str())}, nullptr);
     if (MainView* view = LiveMainView())
+    {
         view->Close(true);
+        // The window is destroyed at the next idle time. A click that came
+        // through the accessibility bus, not as an event of the window
+        // system, wakes no idle processing: the window would stay up, and
+        // take further clicks, until the window system next sent an event.
+        WakeUpIdle();
+    }
 }

@@ -1,0 +1,484 @@
+"""Drives the built launcher from outside, as a user would.
+
+Each test copies the program into a fresh executable directory whose path
+holds a blank and starts it there; it then reads the program's windows
+through the accessibility bus (AT-SPI) and acts on them with real pointer
+clicks and key presses (xdotool).
+
+A run has a display (Xvfb) and a D-Bus session of its own, so that nothing
+of it reaches another run's windows or accessibility bus: `run_in_session`
+starts both and runs the tests inside them.
+
+Every wait is bounded; everything started here is killed when the test ends,
+and also when the process that started it dies (PR_SET_PDEATHSIG).
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+import pyatspi  # noqa: E402
+
+# Calls into the program time out rather than hang: a program that does not
+# answer makes the waiting call fail, and the wait around it tries again.
+Atspi.set_timeout(2000, 10000)
+
+SUITE_TOOLS = ("TraceSetup", "TraceBrowse", "ParamEditor", "FieldLink")
+SCREEN = "1024x768x24"
+
+
+class Options:
+    """What the build tells the tests: where the program and its catalogs
+    are, the scrambling key and where to leave artifacts."""
+
+    program = None
+    catalogs = None
+    key = None
+    artifacts = None
+
+
+def die_with_parent():
+    """Ends the calling process when the one that started it ends."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start_process(args, **kwargs):
+    """A child that cannot outlive this test process."""
+    return subprocess.Popen(args, preexec_fn=die_with_parent, **kwargs)
+
+
+def stop_process(process, grace=3.0):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(grace)
+
+
+class Hopeless(AssertionError):
+    """Waiting longer cannot help: the program has ended, say."""
+
+
+def wait_until(condition, timeout, what, interval=0.1):
+    """Polls `condition` until it gives a true value and returns that value.
+
+    An exception from the condition counts as "not yet" (an accessible that
+    went away, a window not mapped yet), except `Hopeless`; the last one is
+    reported when time runs out."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = condition()
+            if value:
+                return value
+        except Hopeless:
+            raise
+        except Exception as error:  # noqa: BLE001 - reported below
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+# ---------------------------------------------------------------------------
+# Files
+
+
+def write_script(path, body):
+    """An executable /bin/sh script standing in for one of the suite's
+    programs."""
+    with open(path, "w", encoding="utf-8") as script:
+        script.write("#!/bin/sh\n" + body)
+    os.chmod(path, 0o755)
+
+
+def shell_quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def sqlite_file_bytes(folder):
+    """The bytes of a real SQLite 3 database made by the sqlite3 tool."""
+    path = os.path.join(folder, "fixture.sqlite")
+    subprocess.run(
+        [
+            "sqlite3",
+            path,
+            "CREATE TABLE vars(id INTEGER PRIMARY KEY, name TEXT, unit TEXT);"
+            "INSERT INTO vars(name, unit) VALUES('flow_temperature', 'degC'), ('compressor_speed', 'rpm');",
+        ],
+        check=True,
+        timeout=20,
+    )
+    data = read_bytes(path)
+    os.remove(path)
+    return data
+
+
+def database_bytes(version, body, key):
+    """A database file as the suite ships it: the version as a signed 32-bit
+    little-endian number, then the SQLite file with each byte k XORed with
+    the low three bits of key character k mod 50, moved to the top."""
+    scrambled = bytes(byte ^ ((key[k % len(key)] << 5) & 0xFF) for k, byte in enumerate(body))
+    return struct.pack("<i", version) + scrambled
+
+
+# ---------------------------------------------------------------------------
+# The display
+
+
+class Display:
+    """An Xvfb server of this run's own, on the first free display number."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.server = start_process(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                pass_fds=(write_end,),
+            )
+        finally:
+            os.close(write_end)
+        try:
+            number = self._read_display_number(read_end, timeout=15)
+        except Exception:
+            stop_process(self.server)
+            raise
+        finally:
+            os.close(read_end)
+        self.name = f":{number}"
+
+    def _read_display_number(self, fd, timeout):
+        text = b""
+        deadline = time.monotonic() + timeout
+        while not text.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+                raise AssertionError(f"Xvfb gave no display number within {timeout} s")
+            chunk = os.read(fd, 64)
+            if not chunk:
+                raise AssertionError("Xvfb ended before it gave a display number")
+            text += chunk
+        return int(text)
+
+    def close(self):
+        stop_process(self.server)
+
+
+def run_in_session(argv, timeout):
+    """Runs `argv` on a display and a D-Bus session bus of its own and gives
+    its exit status. The accessibility bus is started through that session
+    and follows its display, so it is this run's own as well."""
+    display = Display()
+    try:
+        env = dict(os.environ, DISPLAY=display.name)
+        session = start_process(["dbus-run-session", "--", *argv], env=env)
+        try:
+            return session.wait(timeout)
+        except subprocess.TimeoutExpired:
+            print(f"the tests took longer than {timeout} s", file=sys.stderr)
+            return 1
+        finally:
+            stop_process(session)
+    finally:
+        display.close()
+
+
+# ---------------------------------------------------------------------------
+# The launcher
+
+
+class Launcher:
+    """A copy of the built program in a temporary executable directory, run
+    on this run's display. Use as a context manager."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="toolhub-e2e-")
+        # A blank in the folder: every path the program builds from it must
+        # still come out as one piece.
+        self.dir = os.path.join(self.root, "launcher dir")
+        os.mkdir(self.dir)
+        # Copied, not linked: the program resolves links and would look
+        # beside the build's copy.
+        self.program = os.path.join(self.dir, "toolhub")
+        shutil.copy2(Options.program, self.program)
+        if Options.catalogs and os.path.isdir(Options.catalogs):
+            shutil.copytree(Options.catalogs, os.path.join(self.dir, "lang"))
+        self.log_path = os.path.join(self.root, "log.txt")
+        self.log = open(self.log_path, "w", encoding="utf-8")
+        # English texts, the accessibility bridge on, X11 rather than any
+        # other backend that may be around.
+        self.env = dict(os.environ, LANG="C.UTF-8", GDK_BACKEND="x11")
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "NO_AT_BRIDGE"):
+            self.env.pop(name, None)
+        self.process = None
+        self.app = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        self.close()
+        return False
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def install_tools(self, names=SUITE_TOOLS):
+        """Stand-ins for the suite's tools: each records how many arguments
+        it got and its working directory, then exits."""
+        for name in names:
+            write_script(self.path(name + ".exe"), 'printf "%s\\n%s\\n" "$#" "$(pwd)" > "$0.started"\n')
+
+    def start(self, *args):
+        """Starts the program with these arguments, from another working
+        directory than its own, and waits until it shows on the
+        accessibility bus."""
+        self.process = start_process(
+            [self.program, *args], cwd=self.root, env=self.env, stdout=self.log, stderr=self.log
+        )
+        self.app = wait_until(self._find_application, 20, "the program on the accessibility bus")
+        return self
+
+    def _find_application(self):
+        if self.process.poll() is not None:
+            raise Hopeless(f"the program ended early with {self.process.returncode}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def wait_for_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {timeout} s") from None
+
+    def close(self):
+        stop_process(self.process)
+        self.log.close()
+        # For the record of a failed run; ctest shows it only then.
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            text = log.read().strip()
+        if text:
+            print("--- output of the program ---\n" + text, file=sys.stderr)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- Reading the windows ------------------------------------------------
+
+    def find(self, role, name=None, within=None):
+        """The first showing accessible of that role (and name) below
+        `within` (the whole program by default), or None. Read afresh from
+        the program each time."""
+        root = within or self.app
+        root.clear_cache()
+        return _find(root, role, name)
+
+    def wait_for(self, role, name=None, within=None, timeout=10):
+        return wait_until(
+            lambda: self.find(role, name, within), timeout, f"a {role} {name!r}" if name else f"a {role}"
+        )
+
+    def wait_for_all(self, role, within, count, timeout=10):
+        """Exactly `count` showing accessibles of that role, in tree order."""
+
+        def all_of_them():
+            within.clear_cache()
+            found = _find_all(within, role)
+            return found if len(found) == count else None
+
+        return wait_until(all_of_them, timeout, f"{count} of role {role}")
+
+    def is_enabled(self, accessible):
+        return _has_state(accessible, pyatspi.STATE_ENABLED)
+
+    def main_window(self, timeout=10):
+        return self.wait_for("frame", "VESK Applications", timeout=timeout)
+
+    def version_label(self):
+        label = self.find_by_prefix("label", "Current Version: ", self.main_window())
+        return label.name if label else None
+
+    def find_by_prefix(self, role, prefix, within):
+        within.clear_cache()
+        return _find(within, role, lambda name: name.startswith(prefix))
+
+    def wait_for_message_box(self, caption, text, timeout=10):
+        """A message box with that caption (its X window title) and text (its
+        first label); the two are tied by the window's place and size."""
+
+        def box():
+            for alert in _find_all(self.app, "alert"):
+                labels = _find_all(alert, "label")
+                if not labels or labels[0].name != text:
+                    continue
+                extents = extents_of(alert)
+                for window in self.windows_titled(caption):
+                    if self.window_geometry(window) == extents:
+                        return alert
+            return None
+
+        def refreshed_box():
+            self.app.clear_cache()
+            return box()
+
+        try:
+            return wait_until(refreshed_box, timeout, f"the message box {caption!r}: {text!r}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}; showing instead: {self._showing_boxes()}") from None
+
+    def _showing_boxes(self):
+        try:
+            self.app.clear_cache()
+            return [[label.name for label in _find_all(alert, "label")] for alert in _find_all(self.app, "alert")]
+        except Exception as error:  # noqa: BLE001 - only for the report
+            return repr(error)
+
+    # -- X windows ----------------------------------------------------------
+
+    def xdotool(self, *args, timeout=10):
+        result = subprocess.run(
+            ["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=timeout
+        )
+        return result.stdout if result.returncode == 0 else None
+
+    def windows_titled(self, title):
+        # search's pattern is a regular expression: match the whole title.
+        found = self.xdotool("search", "--onlyvisible", "--name", "^" + _regex_escape(title) + "$")
+        return found.split() if found else []
+
+    def window_geometry(self, window):
+        shell = self.xdotool("getwindowgeometry", "--shell", window) or ""
+        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def capture(self, window):
+        """The window's pixels as raw RGB bytes."""
+        result = subprocess.run(
+            ["import", "-window", window, "-depth", "8", "rgb:-"],
+            env=self.env,
+            capture_output=True,
+            timeout=20,
+        )
+        if result.returncode != 0:
+            raise AssertionError(f"import failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def settled_capture(self, window, timeout=10):
+        """A capture taken once the window has stopped changing: two in a
+        row that agree."""
+        previous = [None]
+
+        def settled():
+            pixels = self.capture(window)
+            same = pixels == previous[0]
+            previous[0] = pixels
+            return pixels if same else None
+
+        return wait_until(settled, timeout, "the window to be drawn", interval=0.2)
+
+    # -- Acting -------------------------------------------------------------
+
+    def click(self, accessible):
+        """A real pointer click in the middle of the accessible. A button
+        that opens a modal dialog must be clicked like this: its own
+        accessibility action would not return until the dialog closed."""
+        x, y, width, height = extents_of(accessible)
+        assert width > 0 and height > 0, f"{accessible.name!r} has no place on the screen"
+        if self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1") is None:
+            raise AssertionError(f"xdotool could not click {accessible.name!r}")
+
+    def type_into(self, field, text):
+        """Focuses a text field with a click, clears it and types the text
+        with key presses."""
+        self.click(field)
+        wait_until(lambda: _has_state(field, pyatspi.STATE_FOCUSED), 5, "the focus in the field")
+        if self.xdotool("key", "ctrl+a", "BackSpace") is None:
+            raise AssertionError("xdotool could not clear the field")
+        # A password field shows only as many bullets as it holds characters,
+        # so count them there.
+        masked = field.getRole() == pyatspi.ROLE_PASSWORD_TEXT
+
+        def holds(expected):
+            return field.queryText().characterCount == len(expected) if masked else _text_of(field) == expected
+
+        wait_until(lambda: holds(""), 5, "the field to be cleared")
+        if self.xdotool("type", "--delay", "5", text) is None:
+            raise AssertionError(f"xdotool could not type {text!r}")
+        wait_until(lambda: holds(text), 5, f"{text!r} typed into the field")
+
+
+def extents_of(accessible):
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (extents.x, extents.y, extents.width, extents.height)
+
+
+def _has_state(accessible, state):
+    accessible.clear_cache()
+    return accessible.getState().contains(state)
+
+
+def _text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def _matches(accessible, role, name):
+    if accessible.getRoleName() != role:
+        return False
+    if name is None:
+        return True
+    return name(accessible.name) if callable(name) else accessible.name == name
+
+
+def _find(root, role, name):
+    found = _find_all(root, role, name, first_only=True)
+    return found[0] if found else None
+
+
+def _find_all(root, role, name=None, first_only=False):
+    """Showing accessibles below `root` in tree order."""
+    found = []
+
+    def walk(node):
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None or not child.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+            if _matches(child, role, name):
+                found.append(child)
+                if first_only:
+                    return True
+            if walk(child):
+                return True
+        return False
+
+    walk(root)
+    return found
+
+
+def _regex_escape(text):
+    return "".join("\\" + c if c in r".^$*+?()[]{}|\\" else c for c in text)

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
 #include <vector>
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +26,30 @@ int OpenForReading(const char* path) { return ::open(path, O_RDONLY | O_CLOEXEC)
 ssize_t ReadSome(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
 int CloseFile(int fd) { return ::close(fd); }
 #endif
+
+// The copy is about to replace the installed file, whose cached pages then
+// serve nobody. Handing them back before the copy lets the new pages reuse
+// that memory instead of needing as much again: otherwise both versions sit
+// in the cache until the rename, and on a virtual machine whose spare memory
+// went back to the host, fetching it again costs more than the copy itself.
+// Only clean pages go; the file itself is not touched. Nothing is dropped
+// when the target is the source, or not a regular file.
+void ReleaseCachedPages(int source, const std::string& target)
+{
+#if defined(__linux__)
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat from, to;
+    if (::fstat(source, &from) == 0 && ::fstat(fd, &to) == 0 && S_ISREG(to.st_mode) &&
+        (from.st_dev != to.st_dev || from.st_ino != to.st_ino))
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+#else
+    (void)source;
+    (void)target;
+#endif
+}
 
 enum class KernelCopy
 {
@@ -81,7 +107,9 @@ bool CopyDatabaseFile(const wxString& source, const wxString& target)
     const int in = OpenForReading(source.fn_str());
     if (in < 0)
         return false;
-    AtomicFile out(std::string(target.fn_str()), 0666);
+    const std::string targetPath(target.fn_str());
+    ReleaseCachedPages(in, targetPath);
+    AtomicFile out(targetPath, 0666);
     bool copied = out.Open();
     if (copied)
     {

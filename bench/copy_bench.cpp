@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <spawn.h>
@@ -313,7 +314,14 @@ int main(int argc, char** argv)
     if (type == "tmpfs")
         Fail(parent + " is a tmpfs: choose a folder on a disk with --dir");
     WorkDir dir(parent);
-    std::printf("working in %s (%s)\n\n", dir.path.c_str(), type.c_str());
+    std::printf("working in %s (%s)\n", dir.path.c_str(), type.c_str());
+    // Other work on the machine, its disk writes above all, shows in the
+    // figures: say how busy it was.
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (loadavg >> one >> five >> fifteen)
+        std::printf("load average %s %s %s\n", one.c_str(), five.c_str(), fifteen.c_str());
+    std::printf("\n");
     std::fflush(stdout);
     CopyBenchmark(dir, runs, mib);
     CheckBenchmark(dir);

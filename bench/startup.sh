@@ -83,7 +83,10 @@ measure() { # label program
     echo "$1 $line" >>"$work/results"
 }
 
+# Other work on the machine slows both programs, but not alike: say how busy
+# it was, so that figures from a busy machine are read as such.
 echo "display $DISPLAY, $runs runs each, alternating (one warm-up run each not counted)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 measure warmup toolhub
 measure warmup bare_frame
 : >"$work/results"
@@ -97,6 +100,7 @@ for run in $(seq "$runs"); do
     fi
 done
 
+echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$work/results" <<'PY'
 import statistics, sys
 values = {}

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/statfs.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,10 +58,30 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Thrown rather than exiting, so that the work folder is still removed.
+struct Failure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void Fail(const std::string& what)
 {
-    std::fprintf(stderr, "copy_bench: %s\n", what.c_str());
-    std::exit(1);
+    throw Failure(what);
+}
+
+// Ctrl-C or a kill ends the benchmark after the running copy or round,
+// and the work folder is removed as usual.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
+
+void StopIfRequested()
+{
+    if (stopRequested)
+        Fail("interrupted");
 }
 
 // Runs a program with its arguments (no shell) and waits for it.
@@ -213,12 +235,14 @@ void CopyBenchmark(const WorkDir& dir, int runs, std::size_t mib)
     };
     timeOurs();
     timeTheirs();
+    StopIfRequested();
     if (fs::file_size(ours) != fs::file_size(source) || fs::file_size(theirs) != fs::file_size(source))
         Fail("a copy has the wrong size");
 
     std::vector<double> oursTimes, theirTimes;
     for (int run = 0; run < runs; ++run)
     {
+        StopIfRequested();
         // Who goes first changes every round.
         if (run % 2 == 0)
         {
@@ -269,6 +293,7 @@ void CheckBenchmark(const WorkDir& dir)
     std::vector<double> largeTimes, smallTimes;
     for (int round = 0; round < rounds; ++round)
     {
+        StopIfRequested();
         if (round % 2 == 0)
         {
             largeTimes.push_back(perCall(largePath));
@@ -310,20 +335,33 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::string type = FileSystemType(parent);
-    if (type == "tmpfs")
-        Fail(parent + " is a tmpfs: choose a folder on a disk with --dir");
-    WorkDir dir(parent);
-    std::printf("working in %s (%s)\n", dir.path.c_str(), type.c_str());
-    // Other work on the machine, its disk writes above all, shows in the
-    // figures: say how busy it was.
-    std::ifstream loadavg("/proc/loadavg");
-    std::string one, five, fifteen;
-    if (loadavg >> one >> five >> fifteen)
-        std::printf("load average %s %s %s\n", one.c_str(), five.c_str(), fifteen.c_str());
-    std::printf("\n");
-    std::fflush(stdout);
-    CopyBenchmark(dir, runs, mib);
-    CheckBenchmark(dir);
+    // A closed pipe (copy_bench | head) must not end it before it cleans up.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGHUP, RequestStop);
+    try
+    {
+        const std::string type = FileSystemType(parent);
+        if (type == "tmpfs")
+            Fail(parent + " is a tmpfs: choose a folder on a disk with --dir");
+        WorkDir dir(parent);
+        std::printf("working in %s (%s)\n", dir.path.c_str(), type.c_str());
+        // Other work on the machine, its disk writes above all, shows in the
+        // figures: say how busy it was.
+        std::ifstream loadavg("/proc/loadavg");
+        std::string one, five, fifteen;
+        if (loadavg >> one >> five >> fifteen)
+            std::printf("load average %s %s %s\n", one.c_str(), five.c_str(), fifteen.c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+        CopyBenchmark(dir, runs, mib);
+        CheckBenchmark(dir);
+    }
+    catch (const std::exception& failure)
+    {
+        std::fprintf(stderr, "copy_bench: %s\n", failure.what());
+        return stopRequested ? 130 : 1;
+    }
     return 0;
 }

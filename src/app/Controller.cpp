@@ -214,16 +214,20 @@ void Controller::StartUpdate()
     const std::vector<std::string> args =
         BuildUpdaterArguments(std::string(updater.fn_str()), version, logonType, m_preferences->GetServer(),
                               m_preferences->GetPort(), m_preferences->GetUser(), password);
+    // The button goes off before the start: an updater that has already
+    // exited when wxExecute looks at it has its end handled before
+    // wxExecute returns, and that end must be able to turn it on again.
+    if (MainView* view = LiveMainView())
+        view->EnableUpdate(false);
     m_updater = new wxProcess(this, wxID_ANY);
     if (Execute(args, m_updater) == 0)
     {
         // No end event follows a failed start; the library has reported it.
         delete m_updater;
         m_updater = nullptr;
-        return;
+        if (MainView* view = LiveMainView())
+            view->EnableUpdate(true);
     }
-    if (MainView* view = LiveMainView())
-        view->EnableUpdate(false);
 }
 
 void Controller::OnEndProcess(wxProcessEvent& event)

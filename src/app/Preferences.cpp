@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 
 #include <climits>
+#include <filesystem>
 #include <cstring>
 
 namespace
@@ -54,8 +55,10 @@ Preferences::Preferences(const char* path) : m_path(path)
 
 bool Preferences::Load()
 {
-    // Binary mode, so that line ends are read the same way everywhere.
-    std::FILE* file = std::fopen(m_path.c_str(), "rb");
+    // Binary mode, so that line ends are read the same way everywhere. A
+    // folder of that name is no file, though some systems open it.
+    std::error_code ignored;
+    std::FILE* file = std::filesystem::is_directory(m_path, ignored) ? nullptr : std::fopen(m_path.c_str(), "rb");
     if (!file)
     {
         m_eof = true;

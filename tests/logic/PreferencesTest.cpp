@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 
@@ -107,6 +108,16 @@ TEST(PreferencesRead, FileBytesGiveTheEightValues)
         prefs.SetValueA(prefs.GetValueA());
         EXPECT_EQ(ReadBytes(path), FileOf(c.expected));
     }
+}
+
+TEST(PreferencesRead, FolderInPlaceOfTheFileGivesTheDefaults)
+{
+    // Linux opens a folder for reading (only the reads fail), Windows does
+    // not: either way it is no pref.set.
+    TempDir dir;
+    const std::string path = dir / "pref.set";
+    std::filesystem::create_directory(path);
+    ExpectValues(Preferences(path.c_str()), DEFAULTS);
 }
 
 TEST(PreferencesWrite, EverySetterRewritesAllEightLinesWithCrLf)

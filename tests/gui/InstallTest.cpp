@@ -7,13 +7,11 @@
 #include "app/ExecutableDir.h"
 #include "database/Scrambler.h"
 
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
 
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -237,37 +235,6 @@ TEST_F(InstallTest, InstalledFileOntoItselfStaysIntact)
 
 // ---------------------------------------------------------------------------
 // Copies that fail
-
-namespace
-{
-
-// Writes past `bytes` fail with EFBIG instead of killing the process, for the
-// duration of the scope; even root is held to the limit.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-    bool m_ok;
-};
-
-} // namespace
 
 class InstallFailureTest : public InstallTest
 {

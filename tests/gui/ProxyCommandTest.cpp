@@ -5,12 +5,10 @@
 #include "ProxyHelpers.h"
 #include "UpdaterStandIn.h"
 
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
 
-#include <sys/resource.h>
 
 namespace
 {
@@ -162,29 +160,6 @@ class ProxyUnwritableTest : public ProxyCommandTest, public ::testing::WithParam
 {
 };
 
-// Lets no write of this process past `bytes`, while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
 } // namespace
 
 TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
@@ -197,12 +172,10 @@ TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
     PutUpdater(dir);
     Start();
 
-    std::set<std::string> namesBefore;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        namesBefore.insert(entry.path().filename().string());
+    const std::set<std::string> namesBefore = FolderListing(dir.Path());
 
     {
-        std::optional<FileSizeLimit> limit;
+        std::optional<ScopedFileSizeLimit> limit;
         if (GetParam() == Unwritable::FileSizeLimit)
             limit.emplace(8);
         wxTEST_DIALOG(Click(ID_PROXY_SETTINGS), ExpectDialog<ProxyDialog>([&](ProxyDialog* dialog) {
@@ -220,10 +193,7 @@ TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
     else
         EXPECT_EQ(ReadBytes(PrefPath()), before);
     // No temporary file is left behind.
-    std::set<std::string> namesAfter;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        namesAfter.insert(entry.path().filename().string());
-    EXPECT_EQ(namesAfter, namesBefore);
+    EXPECT_EQ(FolderListing(dir.Path()), namesBefore);
 
     wxTEST_DIALOG(
         {

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 // A fresh folder that is removed with everything in it at the end of scope.
@@ -65,4 +67,21 @@ public:
 private:
     std::string m_name;
     std::optional<std::string> m_old;
+};
+
+// Writes of this process past `bytes` fail with EFBIG instead of killing it,
+// while the object lives; even root is held to the limit.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+    bool m_ok;
 };

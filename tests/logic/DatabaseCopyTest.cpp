@@ -57,7 +57,7 @@ TEST(DatabaseCopy, CopiesExactBytes)
         EXPECT_TRUE(CopyDatabaseFile(Wx(source), Wx(target)));
         EXPECT_TRUE(ReadBytes(target) == c.source) << "the target differs from the source";
         EXPECT_TRUE(ReadBytes(source) == c.source) << "the source changed";
-        EXPECT_EQ(NamesIn(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
+        EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
     }
 }
 
@@ -68,7 +68,7 @@ TEST(DatabaseCopy, OntoItselfLeavesTheFileIntact)
     WriteBytes(path, bytes);
     CopyDatabaseFile(Wx(path), Wx(path)); // either answer is fine; the file must survive
     EXPECT_TRUE(ReadBytes(path) == bytes);
-    EXPECT_EQ(NamesIn(dir.Path()), Names{"vars.veskdb"});
+    EXPECT_EQ(FolderListing(dir.Path()), Names{"vars.veskdb"});
 }
 
 TEST(DatabaseCopy, FailureKeepsTheOldTarget)
@@ -81,7 +81,7 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         WriteBytes(dir / "vars.veskdb", old);
         EXPECT_FALSE(CopyDatabaseFile(Wx(dir / "varsnew.veskdb"), Wx(dir / "vars.veskdb")));
         EXPECT_EQ(ReadBytes(dir / "vars.veskdb"), old);
-        EXPECT_EQ(NamesIn(dir.Path()), Names{"vars.veskdb"});
+        EXPECT_EQ(FolderListing(dir.Path()), Names{"vars.veskdb"});
     }
     {
         SCOPED_TRACE("target folder is a regular file");
@@ -90,7 +90,7 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         WriteBytes(dir / "folder", "plain");
         EXPECT_FALSE(CopyDatabaseFile(Wx(dir / "varsnew.veskdb"), Wx(dir / "folder/vars.veskdb")));
         EXPECT_EQ(ReadBytes(dir / "folder"), "plain");
-        EXPECT_EQ(NamesIn(dir.Path()), (Names{"folder", "varsnew.veskdb"}));
+        EXPECT_EQ(FolderListing(dir.Path()), (Names{"folder", "varsnew.veskdb"}));
     }
     {
         SCOPED_TRACE("the copy fails midway");
@@ -103,7 +103,7 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         EXPECT_EQ(result, 0) << "the copy did not report its failure";
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_TRUE(ReadBytes(source) == large);
-        EXPECT_EQ(NamesIn(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
+        EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
         // Without the limit the same copy goes through: the limit was the cause.
         EXPECT_TRUE(CopyDatabaseFile(Wx(source), Wx(target)));
         EXPECT_TRUE(ReadBytes(target) == large);

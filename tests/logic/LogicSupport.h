@@ -1,25 +1,14 @@
 #pragma once
 
-// Helpers of the logic tests: the names in a folder, and a failing write
-// that root cannot bypass (a file size limit, run in a child process so that
-// the test process keeps its own limits).
+// Helpers of the logic tests: a failing write that root cannot bypass (a
+// file size limit, run in a child process so that the test process keeps
+// its own limits).
 
-#include <csignal>
-#include <filesystem>
+#include "support/TestSupport.h"
+
 #include <functional>
-#include <set>
-#include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-inline std::set<std::string> NamesIn(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Runs `body` in a forked child, so that what it changes of the process
 // (limits, signals, user) stays there. Gives the child's exit code (what
@@ -43,8 +32,7 @@ inline int RunInChild(const std::function<int()>& body)
 inline int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body)
 {
     return RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit fileSize{limit, limit};
-        return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0 ? body() : 99;
+        const ScopedFileSizeLimit fileSize(limit);
+        return fileSize.Ok() ? body() : 99;
     });
 }

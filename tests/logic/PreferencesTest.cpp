@@ -189,7 +189,7 @@ TEST(PreferencesWrite, NullStringSetterWritesNothing)
     TempDir empty;
     Preferences none((empty / "pref.set").c_str());
     none.SetServer(nullptr);
-    EXPECT_EQ(NamesIn(empty.Path()), std::set<std::string>{});
+    EXPECT_EQ(FolderListing(empty.Path()), std::set<std::string>{});
 }
 
 TEST(PreferencesWrite, LineFeedOrCtrlZEndsASetterValue)
@@ -236,7 +236,7 @@ TEST(PreferencesWrite, UnreachableFileKeepsTheValueInMemory)
     EXPECT_EQ(std::string(prefs.GetServer()), "proxy");
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(ReadBytes(dir / "file"), "plain");
-    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"file"});
+    EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"file"});
 }
 
 TEST(PreferencesWrite, SaveFailingMidwayKeepsTheOldFileWhole)
@@ -256,7 +256,7 @@ TEST(PreferencesWrite, SaveFailingMidwayKeepsTheOldFileWhole)
     });
     EXPECT_EQ(result, 0) << "1: value lost, 2: the save did not fail";
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"pref.set"});
+    EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"pref.set"});
 
     // Without the limit the same save goes through: the limit was the cause.
     Preferences(path.c_str()).SetServer(longServer.c_str());
@@ -290,5 +290,5 @@ TEST(PreferencesWrite, ReadOnlyFileIsNotReplaced)
     });
     EXPECT_EQ(result, 0) << "1: value lost, 2: the read-only file was replaced";
     EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"pref.set"});
+    EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"pref.set"});
 }

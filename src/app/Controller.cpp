@@ -4,7 +4,7 @@
 #include "Identifiers.h"
 #include "LauncherEntry.h"
 #include "MainView.h"
-#include "PrefText.h"
+#include "common/SystemText.h"
 #include "Preferences.h"
 #include "ProxyPort.h"
 #include "database/DatabaseCopy.h"

@@ -1,6 +1,6 @@
 #include "ProxyDialog.h"
 
-#include "app/PrefText.h"
+#include "common/SystemText.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

@@ -62,20 +62,29 @@ ProxyDialog::ProxyDialog(wxWindow* parent, const wxString& title)
 
 ProxyDialog::~ProxyDialog() = default;
 
+namespace
+{
+// A value the caller does not have is shown as an empty field.
+wxString Shown(const char* bytes)
+{
+    return bytes ? TextFromBytes(bytes) : wxString();
+}
+} // namespace
+
 void ProxyDialog::SetValues(const char* server, int port, int logonType, const char* user, const char* password)
 {
-    m_serverCtrl->WriteText(TextFromBytes(server));
+    m_serverCtrl->WriteText(Shown(server));
     m_portCtrl->WriteText(wxString::Format("%d", port));
 
     const int selection = static_cast<unsigned>(logonType) < 3 ? logonType : 0;
     m_logonTypeChoice->SetSelection(selection);
     if (selection == 0)
         return;
-    m_userCtrl->WriteText(TextFromBytes(user));
+    m_userCtrl->WriteText(Shown(user));
     m_userCtrl->Enable();
     if (selection == 1)
         return;
-    m_passwordCtrl->WriteText(TextFromBytes(password));
+    m_passwordCtrl->WriteText(Shown(password));
     m_passwordCtrl->Enable();
 }
 

@@ -8,6 +8,8 @@ packages=(
     googletest libgtest-dev sqlite3 xvfb xauth                 # tests
     dbus-x11 at-spi2-core python3 python3-pyatspi xdotool      # end-to-end tests
     imagemagick fonts-dejavu-core                              # screenshots
+    g++-mingw-w64-x86-64-posix dpkg-dev zip                    # Windows build
+    wine wine64                                                # Windows tests
 )
 
 missing=()

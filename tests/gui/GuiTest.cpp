@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "app/ExecutableDir.h"
+#include "common/SystemText.h"
 
 #include <thread>
 
@@ -47,7 +48,7 @@ void RunFor(std::chrono::milliseconds time)
 
 void LauncherTest::Start(const std::vector<std::string>& args)
 {
-    SetExecutableDirForTesting(wxString::FromUTF8(dir.Path()));
+    SetExecutableDirForTesting(TextFromPath(dir.Path()));
     std::vector<std::string> words{"toolhub"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -97,7 +98,7 @@ wxString LauncherTest::VersionLabel() const
     return wxString();
 }
 
-void LauncherTest::PutTool(const std::string& exeName, const std::string& body)
+void LauncherTest::PutTool(const std::string& exeName, const std::string& script)
 {
-    WriteScript(dir / exeName, body);
+    PutStandIn(dir.Path(), exeName, script);
 }

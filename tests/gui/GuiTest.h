@@ -91,8 +91,9 @@ protected:
     void Click(int id);
     wxString VersionLabel() const;
 
-    // A stand-in for a suite tool (or the updater): a script in `dir`.
-    void PutTool(const std::string& exeName, const std::string& body = "exit 0");
+    // The stand-in program as a suite tool (or the updater) in `dir`, doing
+    // `script` once it has recorded its start (see StandIn.cpp).
+    void PutTool(const std::string& exeName, const std::string& script = "");
 
     TempDir dir; // the executable directory
 

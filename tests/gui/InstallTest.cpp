@@ -244,7 +244,7 @@ protected:
     // refreshed from what is installed after the attempt. A `sizeLimit`
     // holds the launcher's writes to that many bytes during the call.
     void ExpectCopyFailure(const std::string& candidate, const wxString& label,
-                           std::optional<rlim_t> sizeLimit = std::nullopt)
+                           std::optional<std::uint64_t> sizeLimit = std::nullopt)
     {
         const std::string candidateBytes = ReadBytes(candidate);
         const std::string before = Contents(Installed());

@@ -19,7 +19,7 @@ const std::string CARRIED = "3\r\n0\r\n78\r\n";
 class ProxyCommandTest : public LauncherTest
 {
 protected:
-    std::string PrefPath() const { return dir / "pref.set"; }
+    std::filesystem::path PrefPath() const { return dir / "pref.set"; }
 };
 
 } // namespace
@@ -144,16 +144,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProxyCancelTest, ::testing::Values(true, false),
 namespace
 {
 
-// pref.set cannot be replaced, in two ways that hold for root as well.
+// pref.set cannot be replaced, in ways that hold for root and administrators
+// as well.
 enum class Unwritable
 {
-    Directory,    // a directory has taken its name: the rename fails
-    FileSizeLimit // RLIMIT_FSIZE with SIGXFSZ ignored: the temporary file cannot be written
+    Directory,     // a directory has taken its name: the rename fails
+    FileSizeLimit, // POSIX: RLIMIT_FSIZE with SIGXFSZ ignored: the temporary file cannot be written
+    HeldOpen       // Windows: another program holds pref.set open without sharing
 };
 
 void PrintTo(Unwritable how, std::ostream* out)
 {
-    *out << (how == Unwritable::Directory ? "PrefSetIsADirectory" : "FileSizeLimit");
+    *out << (how == Unwritable::Directory       ? "PrefSetIsADirectory"
+             : how == Unwritable::FileSizeLimit ? "FileSizeLimit"
+                                                : "HeldOpenWithoutSharing");
 }
 
 class ProxyUnwritableTest : public ProxyCommandTest, public ::testing::WithParamInterface<Unwritable>
@@ -164,6 +168,10 @@ class ProxyUnwritableTest : public ProxyCommandTest, public ::testing::WithParam
 
 TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
 {
+    if (GetParam() == Unwritable::FileSizeLimit && !OnPosix())
+        GTEST_SKIP() << "Windows has no file-size limit; HeldOpenWithoutSharing stands in";
+    if (GetParam() == Unwritable::HeldOpen && OnPosix())
+        GTEST_SKIP() << "POSIX locks bind only those who ask for them";
     const std::string before = PrefSet("old", "3128", "0", "", "");
     if (GetParam() == Unwritable::Directory)
         std::filesystem::create_directory(PrefPath());
@@ -177,7 +185,14 @@ TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
     {
         std::optional<ScopedFileSizeLimit> limit;
         if (GetParam() == Unwritable::FileSizeLimit)
-            limit.emplace(8);
+        {
+            ASSERT_TRUE(limit.emplace(8).Ok());
+        }
+        std::optional<ScopedExclusiveLock> lock;
+        if (GetParam() == Unwritable::HeldOpen)
+        {
+            ASSERT_TRUE(lock.emplace(PrefPath()).Ok());
+        }
         wxTEST_DIALOG(Click(ID_PROXY_SETTINGS), ExpectDialog<ProxyDialog>([&](ProxyDialog* dialog) {
                           ChooseLogonType(dialog, 2);
                           dialog->m_serverCtrl->ChangeValue("new proxy");
@@ -202,11 +217,11 @@ TEST_P(ProxyUnwritableTest, OkIsSilentAndTheNextUpdateUsesTheNewValues)
         },
         ExpectUpToDateBox());
     EXPECT_EQ(UpdaterArguments(dir),
-              (std::vector<std::string>{dir / "varsfetch.exe", "-1", "new proxy", "3129", "bob", "pw 2"}));
+              (std::vector<std::string>{PathText(dir / "varsfetch.exe"), "-1", "new proxy", "3129", "bob", "pw 2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyUnwritableTest,
-                         ::testing::Values(Unwritable::Directory, Unwritable::FileSizeLimit),
+                         ::testing::Values(Unwritable::Directory, Unwritable::FileSizeLimit, Unwritable::HeldOpen),
                          [](const ::testing::TestParamInfo<Unwritable>& info) {
                              return ::testing::PrintToString(info.param);
                          });

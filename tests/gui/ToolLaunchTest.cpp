@@ -4,10 +4,8 @@
 #include "GuiTest.h"
 #include "app/Identifiers.h"
 
-#include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <wx/button.h>
 
 namespace
@@ -18,16 +16,11 @@ const char* const TOOLS[] = {"TraceSetup.exe", "TraceBrowse.exe", "ParamEditor.e
 class ToolTest : public LauncherTest
 {
 protected:
-    // A tool that records how it was started in <name>.ran: its argument
-    // count, $0, its working directory and a variable of the environment.
-    void PutRecordingTool(const std::string& exeName)
-    {
-        PutTool(exeName, "printf '%s\\n' \"$#\" \"$0\" \"$(pwd -P)\" \"$TOOLHUB_TEST_MARK\" > " +
-                             ShellQuote(dir / (exeName + ".ran.part")) + "\nmv " +
-                             ShellQuote(dir / (exeName + ".ran.part")) + " " + ShellQuote(dir / (exeName + ".ran")));
-    }
-    std::string Record(const std::string& exeName) const { return ReadBytes(dir / (exeName + ".ran")); }
-    bool Ran(const std::string& exeName) const { return FileExists(dir / (exeName + ".ran")); }
+    // A tool that records how it was started: its arguments, its working
+    // folder and a variable of the environment.
+    void PutRecordingTool(const std::string& exeName) { PutTool(exeName, "env TOOLHUB_TEST_MARK\n"); }
+    std::vector<StandInRun> Runs(const std::string& exeName) const { return StandInRuns(dir.Path(), exeName); }
+    bool Ran(const std::string& exeName) const { return !Runs(exeName).empty(); }
 };
 
 struct LaunchCase
@@ -54,18 +47,24 @@ TEST_P(ToolLaunchTest, StartsTheToolAndCloses)
     const LaunchCase& c = GetParam();
     for (const std::string& tool : c.installed)
         PutRecordingTool(tool);
-    setenv("TOOLHUB_TEST_MARK", "inherited 100%", 1);
     Start();
-    const std::string workingDir = std::filesystem::current_path().string();
-    ASSERT_NE(workingDir, dir.Path()) << "the tool's working directory would prove nothing";
+    const std::string workingDir = PathText(std::filesystem::current_path());
+    ASSERT_NE(workingDir, PathText(dir.Path())) << "the tool's working directory would prove nothing";
 
-    Click(ID_LAUNCH_BASE + c.position);
-    unsetenv("TOOLHUB_TEST_MARK");
+    {
+        ScopedEnv mark("TOOLHUB_TEST_MARK", "inherited 100%");
+        Click(ID_LAUNCH_BASE + c.position);
+    }
     EXPECT_EQ(View(), nullptr) << "the launcher closes once the tool is started";
     ASSERT_TRUE(RunUntil([&] { return Ran(c.expected); }));
-    // No argument; its own path as it is, blank, quote and percent sign
-    // included; the launcher's working directory and environment.
-    EXPECT_EQ(Record(c.expected), "0\n" + (dir / c.expected) + "\n" + workingDir + "\ninherited 100%\n");
+    // No argument; its own path as it is, blank, quote (or a letter beyond
+    // ASCII) and percent sign included; the launcher's working directory
+    // and environment.
+    const std::vector<StandInRun> runs = Runs(c.expected);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].args, std::vector<std::string>{PathText(dir / c.expected)});
+    EXPECT_EQ(runs[0].workingFolder, workingDir);
+    EXPECT_EQ(runs[0].environment.at("TOOLHUB_TEST_MARK"), "inherited 100%");
     RunFor(std::chrono::milliseconds(200));
     for (const std::string& tool : c.installed)
         EXPECT_TRUE(tool == c.expected || !Ran(tool)) << tool << " was started as well";
@@ -83,11 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, FileThatIsNoExecutableStillCloses)
 {
     WriteBytes(dir / "ParamEditor.exe", "not a program\n");
-    ::chmod((dir / "ParamEditor.exe").c_str(), 0644);
+    std::filesystem::permissions(dir / "ParamEditor.exe",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Start();
     Click(ID_LAUNCH_BASE);
     EXPECT_EQ(View(), nullptr);
     RunFor(std::chrono::milliseconds(200));
+}
+
+TEST_F(ToolTest, ScriptOfTheToolsNameIsStarted)
+{
+    if (!OnPosix())
+        GTEST_SKIP() << "only POSIX starts a script by its name";
+    WriteScript(dir / "FieldLink.exe", "echo ran > " + ShellQuote(PathText(dir / "script.ran")));
+    Start();
+    Click(ID_LAUNCH_BASE);
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_TRUE(RunUntil([&] { return ReadBytes(dir / "script.ran") == "ran\n"; }));
 }
 
 namespace

@@ -6,12 +6,8 @@
 #include "ProxyHelpers.h"
 #include "UpdaterStandIn.h"
 
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -25,12 +21,7 @@ protected:
     {
         return RunUntil([this] { return UpdateEnabled(); });
     }
-    // Script lines that wait, boundedly, until the test creates `name`.
-    std::string WaitFor(const std::string& name) const
-    {
-        return "i=0; while [ ! -e " + ShellQuote(dir / name) +
-               " ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n";
-    }
+    bool UpdaterStarted() const { return !StandInRuns(dir.Path(), "varsfetch.exe").empty(); }
 };
 
 // ---------------------------------------------------------------------------
@@ -44,6 +35,9 @@ struct ArgsCase
     std::optional<std::string> typedPassword; // answered in the password box
     int passwordAnswer;
     std::optional<std::vector<std::string>> expected; // after the updater's path; none: nothing starts
+    // pref.set bytes that are no UTF-8 pass on unchanged where arguments are
+    // bytes; Windows reads them in its code page instead.
+    bool posixOnly = false;
 };
 
 void PrintTo(const ArgsCase& c, std::ostream* out)
@@ -60,6 +54,8 @@ class UpdaterArgumentsTest : public UpdateTest, public ::testing::WithParamInter
 TEST_P(UpdaterArgumentsTest, EachValueIsOneArgument)
 {
     const ArgsCase& c = GetParam();
+    if (c.posixOnly && !OnPosix())
+        GTEST_SKIP() << "arguments are wide text on Windows, not bytes";
     if (c.database)
         WriteBytes(dir / "vars.veskdb", DatabaseBytes(42));
     if (c.prefSet)
@@ -95,7 +91,7 @@ TEST_P(UpdaterArgumentsTest, EachValueIsOneArgument)
             },
             ExpectUpToDateBox());
     }
-    std::vector<std::string> expected{dir / "varsfetch.exe"};
+    std::vector<std::string> expected{PathText(dir / "varsfetch.exe")};
     expected.insert(expected.end(), c.expected->begin(), c.expected->end());
     EXPECT_EQ(UpdaterArguments(dir), expected);
 }
@@ -132,8 +128,67 @@ INSTANTIATE_TEST_SUITE_P(
                  Args{"42", "", "-5", "", ""}},
         ArgsCase{"BlanksAndPercentSignsStayInOneArgument", true,
                  PrefSet(" my proxy ", "3128", "2", "do main\\u ser", "p%s 100%\xe9"), std::nullopt, wxID_OK,
-                 Args{"42", " my proxy ", "3128", "do main\\u ser", "p%s 100%\xe9"}}),
+                 Args{"42", " my proxy ", "3128", "do main\\u ser", "p%s 100%\xe9"}, true}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Values that a command line has to quote, or that only wide text carries
+
+namespace
+{
+
+struct ValueCase
+{
+    const char* name;
+    std::string value; // UTF-8
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdaterValueTest : public UpdateTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+} // namespace
+
+// The value stands in pref.set as the server and the user (in the system's
+// text encoding) and is typed as the password, so that a value that merges
+// with its neighbour or splits in two shows in every place.
+TEST_P(UpdaterValueTest, ArrivesAsExactlyThatArgument)
+{
+    const std::string& value = GetParam().value;
+    const std::string stored = SystemTextBytes(value);
+    WriteBytes(dir / "pref.set", PrefSet(stored, "3128", "1", stored, "unused"));
+    PutUpdater(dir);
+    Start();
+
+    wxTEST_DIALOG(
+        {
+            Click(ID_UPDATE_DATABASE);
+            EXPECT_TRUE(UpdateEnded());
+        },
+        ExpectPasswordBox(wxString::FromUTF8(value), wxID_OK), ExpectUpToDateBox());
+    EXPECT_EQ(UpdaterArguments(dir),
+              (std::vector<std::string>{PathText(dir / "varsfetch.exe"), "-1", value, "3128", value, value}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterValueTest,
+                         ::testing::Values(ValueCase{"Empty", ""},
+                                           ValueCase{"Blanks", "  two  blanks "},
+                                           ValueCase{"Tab", "a\tb"},
+                                           ValueCase{"Quotes", "say \"hi\" \""},
+                                           ValueCase{"PercentSigns", "100% %PATH% %s"},
+                                           // Before a closing quote a backslash has to be doubled.
+                                           ValueCase{"TrailingBackslash", "C:\\dir\\"},
+                                           ValueCase{"TwoTrailingBackslashes", "dir\\\\"},
+                                           ValueCase{"BackslashBeforeAQuote", "a\\\"b"},
+                                           ValueCase{"BackslashesNotBeforeAQuote", "\\\\server\\share a"},
+                                           ValueCase{"ShellAndCaretCharacters", "a&b|c<d>e^f;g$h`i'j*"},
+                                           ValueCase{"BeyondAscii", "Gr\xc3\xbc\xc3\x9f" "e"}),
+                         [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The exit code
@@ -151,8 +206,10 @@ enum class Outcome
 struct ExitCase
 {
     const char* name;
-    const char* ending; // the updater's last line
+    const char* ending; // the updater's last script line
     Outcome outcome;
+    // An exit status of 8 bits, and signals, are POSIX's.
+    bool posixOnly = false;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* out)
@@ -169,12 +226,13 @@ class UpdaterExitTest : public UpdateTest, public ::testing::WithParamInterface<
 TEST_P(UpdaterExitTest, DecidesTheOutcome)
 {
     const ExitCase& c = GetParam();
+    if (c.posixOnly && !OnPosix())
+        GTEST_SKIP() << "Windows passes the whole exit code and has no signals";
     WriteBytes(dir / "vars.veskdb", DatabaseBytes(5));
     // Every updater leaves a newer database, so an outcome that wrongly
     // installs it shows.
     WriteBytes(dir / "fetched.veskdb", DatabaseBytes(6));
-    PutUpdater(dir,
-               "cp " + ShellQuote(dir / "fetched.veskdb") + " " + ShellQuote(dir / "varsnew.veskdb") + "\n" + c.ending);
+    PutUpdater(dir, std::string("copy fetched.veskdb varsnew.veskdb\n") + c.ending + "\n");
     Start();
     ASSERT_EQ(VersionLabel(), "Current Version: 5");
 
@@ -197,15 +255,16 @@ TEST_P(UpdaterExitTest, DecidesTheOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdaterExitTest,
                          ::testing::Values(
-                             // exit(-1) of the updater arrives as 255.
-                             ExitCase{"Exit255IsMinusOne", "exit 255", Outcome::ConnectionError},
+                             ExitCase{"ExitMinusOne", "exit -1", Outcome::ConnectionError},
+                             // exit(-1) of the updater arrives as 255 where the status has 8 bits.
+                             ExitCase{"Exit255IsMinusOne", "exit 255", Outcome::ConnectionError, true},
                              ExitCase{"Exit0", "exit 0", Outcome::UpToDate},
                              ExitCase{"Exit1", "exit 1", Outcome::Installed},
                              // 127 and 128 are the two sides of the sign of an 8-bit status.
                              ExitCase{"Exit127", "exit 127", Outcome::Installed},
-                             ExitCase{"Exit128IsNegative", "exit 128", Outcome::ConnectionError},
-                             ExitCase{"Exit200IsNegative", "exit 200", Outcome::ConnectionError},
-                             ExitCase{"KilledBySignal", "kill -9 $$", Outcome::ConnectionError}),
+                             ExitCase{"Exit128IsNegative", "exit 128", Outcome::ConnectionError, true},
+                             ExitCase{"Exit200IsNegative", "exit 200", Outcome::ConnectionError, true},
+                             ExitCase{"KilledBySignal", "die", Outcome::ConnectionError, true}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -236,11 +295,12 @@ class UnstartableUpdaterTest : public UpdateTest, public ::testing::WithParamInt
 
 TEST_P(UnstartableUpdaterTest, IsLoggedAndALaterPressTriesAgain)
 {
-    const std::string updater = dir / "varsfetch.exe";
+    const std::filesystem::path updater = dir / "varsfetch.exe";
     if (GetParam() == Unstartable::NotExecutable)
     {
-        PutUpdater(dir);
-        ::chmod(updater.c_str(), 0644);
+        // Not runnable on any system: no program inside, no permission to run.
+        WriteBytes(updater, "not a program\n");
+        std::filesystem::permissions(updater, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     if (GetParam() == Unstartable::Directory)
         std::filesystem::create_directory(updater);
@@ -250,7 +310,7 @@ TEST_P(UnstartableUpdaterTest, IsLoggedAndALaterPressTriesAgain)
     Click(ID_UPDATE_DATABASE);
     const std::vector<std::string> messages = TakeLogMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(updater), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(PathText(updater)), std::string::npos) << messages[0];
     EXPECT_TRUE(UpdateEnabled());
     RunFor(std::chrono::milliseconds(300)); // no end event, so no box
     EXPECT_TRUE(UpdaterArguments(dir).empty());
@@ -263,7 +323,7 @@ TEST_P(UnstartableUpdaterTest, IsLoggedAndALaterPressTriesAgain)
             EXPECT_TRUE(UpdateEnded());
         },
         ExpectUpToDateBox());
-    EXPECT_EQ(UpdaterArguments(dir), (std::vector<std::string>{updater, "-1", "", "8080"}));
+    EXPECT_EQ(UpdaterArguments(dir), (std::vector<std::string>{PathText(updater), "-1", "", "8080"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnstartableUpdaterTest,
@@ -278,11 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnstartableUpdaterTest,
 TEST_F(UpdateTest, OneUpdaterAtATimeAndTheWindowStaysUsable)
 {
     WriteBytes(dir / "pref.set", PrefSet("proxy", "3128", "1", "alice", ""));
-    PutUpdater(dir, "echo started >> " + ShellQuote(dir / "starts") + "\n" + WaitFor("go") + "exit 0");
+    PutUpdater(dir, "wait-for go\n");
     Start();
 
     wxTEST_DIALOG(Click(ID_UPDATE_DATABASE), ExpectPasswordBox("pw", wxID_OK));
-    ASSERT_TRUE(RunUntil([&] { return FileExists(dir / "starts"); }));
+    ASSERT_TRUE(RunUntil([&] { return UpdaterStarted(); }));
     EXPECT_FALSE(UpdateEnabled());
 
     // Neither asks for a password nor starts a second updater.
@@ -293,12 +353,12 @@ TEST_F(UpdateTest, OneUpdaterAtATimeAndTheWindowStaysUsable)
 
     WriteBytes(dir / "go", "");
     wxTEST_DIALOG({ EXPECT_TRUE(UpdateEnded()); }, ExpectUpToDateBox());
-    EXPECT_EQ(ReadBytes(dir / "starts"), "started\n");
+    EXPECT_EQ(StandInRuns(dir.Path(), "varsfetch.exe").size(), 1u);
 }
 
 TEST_F(UpdateTest, EndWhileAnotherDialogIsOpen)
 {
-    PutUpdater(dir, WaitFor("go") + "exit 0");
+    PutUpdater(dir, "wait-for go\n");
     Start();
     Click(ID_UPDATE_DATABASE);
     ASSERT_FALSE(UpdateEnabled());
@@ -318,18 +378,17 @@ TEST_F(UpdateTest, EndAfterTheWindowClosedInstallsNothing)
 {
     WriteBytes(dir / "vars.veskdb", DatabaseBytes(5));
     WriteBytes(dir / "fetched.veskdb", DatabaseBytes(6));
-    PutUpdater(dir, "echo $$ > " + ShellQuote(dir / "pid") + "\n" + WaitFor("go") + "cp " +
-                        ShellQuote(dir / "fetched.veskdb") + " " + ShellQuote(dir / "varsnew.veskdb") + "\nexit 1");
+    PutUpdater(dir, "pid pid\nwait-for go\ncopy fetched.veskdb varsnew.veskdb\nexit 1\n");
     Start();
     Click(ID_UPDATE_DATABASE);
     ASSERT_TRUE(RunUntil([&] { return !ReadBytes(dir / "pid").empty(); }));
-    const pid_t pid = std::stoi(ReadBytes(dir / "pid"));
+    const long pid = std::stol(ReadBytes(dir / "pid"));
 
     View()->Close(true);
     ASSERT_TRUE(RunUntil([] { return wxTopLevelWindows.empty(); }));
     WriteBytes(dir / "go", "");
     // Once the updater has been reaped its end has been delivered.
-    EXPECT_TRUE(RunUntil([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }));
+    EXPECT_TRUE(RunUntil([&] { return ProcessEnded(pid); }));
     RunFor(std::chrono::milliseconds(200));
 
     // Outside wxTEST_DIALOG, so no box has been shown.

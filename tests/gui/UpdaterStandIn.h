@@ -1,38 +1,28 @@
 #pragma once
 
-// A shell script standing in for varsfetch.exe, and the boxes that the end of
-// an update shows.
+// The stand-in program as varsfetch.exe, and the boxes that the end of an
+// update shows.
 
 #include "GuiTest.h"
 #include "app/Identifiers.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-// Writes varsfetch.exe into `dir`: it records its arguments and then runs
-// `then` (an exit with the code under test, say). The record holds the
-// argument count, then $0 and each argument on a line of its own, so empty
-// arguments and blanks show.
-inline void PutUpdater(const TempDir& dir, const std::string& then = "exit 0")
+// Puts the stand-in into `dir` as varsfetch.exe: it records its arguments
+// and then follows `script` (an exit with the code under test, say).
+inline void PutUpdater(const TempDir& dir, const std::string& script = "")
 {
-    WriteScript(dir / "varsfetch.exe",
-                "printf '%s\\n' \"$#\" \"$0\" \"$@\" > " + ShellQuote(dir / "updater.args") + "\n" + then);
+    PutStandIn(dir.Path(), "varsfetch.exe", script);
 }
 
-// The recorded argument vector of the updater, its own path first; empty
-// when no updater has run.
+// The argument vector the updater received, its own path first; empty when
+// no updater has run. More than one run is a failure.
 inline std::vector<std::string> UpdaterArguments(const TempDir& dir)
 {
-    std::istringstream record(ReadBytes(dir / "updater.args"));
-    std::string count;
-    if (!std::getline(record, count))
-        return {};
-    std::vector<std::string> args;
-    for (std::string line; std::getline(record, line);)
-        args.push_back(line);
-    EXPECT_EQ(std::to_string(args.size() - 1), count) << "an argument held a line feed";
-    return args;
+    const std::vector<StandInRun> runs = StandInRuns(dir.Path(), "varsfetch.exe");
+    EXPECT_LE(runs.size(), 1u) << "the updater ran " << runs.size() << " times";
+    return runs.empty() ? std::vector<std::string>() : runs.back().args;
 }
 
 // wxMessageBox adds the information icon to a box that names none.

@@ -29,7 +29,7 @@ inline int RunInChild(const std::function<int()>& body)
 // Runs `body` in a child whose files may grow to `limit` bytes at most, with
 // SIGXFSZ ignored, so that a write past the limit fails with EFBIG instead
 // of killing the child.
-inline int RunWithFileSizeLimit(rlim_t limit, const std::function<int()>& body)
+inline int RunWithFileSizeLimit(std::uint64_t limit, const std::function<int()>& body)
 {
     return RunInChild([&] {
         const ScopedFileSizeLimit fileSize(limit);

@@ -1,25 +1,32 @@
 #include "TestSupport.h"
+#include "TestSupportPlatform.h"
 
 #include "database/Scrambler.h"
+#include "sqlite_fixture.h" // made by the build with sqlite3
 
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "toolhub \"dir\" 100%-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        fs::path candidate = fs::temp_directory_path() / TempDirPrefix();
+        candidate += std::to_string(random() % 1000000);
+        if (fs::create_directory(candidate))
+        {
+            m_path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir()
@@ -28,38 +35,69 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ignored);
 }
 
-std::string ReadBytes(const std::string& path)
+fs::path TempDir::operator/(const std::string& name) const
+{
+    return m_path / fs::u8path(name);
+}
+
+std::string PathText(const fs::path& path)
+{
+    return path.u8string();
+}
+
+std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool FileExists(const std::string& path)
+bool FileExists(const fs::path& path)
 {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    std::error_code ignored;
+    return fs::exists(path, ignored);
 }
 
-std::set<std::string> FolderListing(const std::string& folder)
+std::set<std::string> FolderListing(const fs::path& folder)
 {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
+        names.insert(fs::relative(entry.path(), folder).generic_u8string());
     return names;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
+void WriteBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + path);
+        throw std::runtime_error("cannot write " + PathText(path));
 }
 
-void WriteScript(const std::string& path, const std::string& body)
+void PutStandIn(const fs::path& folder, const std::string& exeName, const std::string& script)
+{
+    // A copy, not a link: the launcher and the stand-in find their files
+    // beside their own resolved executable.
+    const fs::path exe = folder / fs::u8path(exeName);
+    fs::copy_file(fs::u8path(TOOLHUB_STANDIN), exe, fs::copy_options::overwrite_existing);
+    fs::permissions(exe, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::path scriptFile = exe;
+    scriptFile += ".script";
+    if (script.empty())
+        fs::remove(scriptFile);
+    else
+        WriteBytes(scriptFile, script);
+}
+
+std::vector<StandInRun> StandInRuns(const fs::path& folder, const std::string& exeName)
+{
+    return ParseRuns(ReadBytes(folder / fs::u8path(exeName + ".record")));
+}
+
+void WriteScript(const fs::path& path, const std::string& body)
 {
     WriteBytes(path, "#!/bin/sh\n" + body + "\n");
-    ::chmod(path.c_str(), 0755);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
 }
 
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
@@ -83,17 +121,7 @@ std::string ShellQuote(const std::string& text)
 
 const std::string& SqliteFileBytes()
 {
-    static const std::string bytes = [] {
-        TempDir dir;
-        const std::string db = dir / "fixture.sqlite";
-        const std::string command = "sqlite3 " + ShellQuote(db) +
-                                    " \"CREATE TABLE vars(id INTEGER PRIMARY KEY, name TEXT, unit TEXT);"
-                                    " INSERT INTO vars(name, unit) VALUES('flow_temperature', 'degC'),"
-                                    " ('compressor_speed', 'rpm');\"";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("sqlite3 failed");
-        return ReadBytes(db);
-    }();
+    static const std::string bytes(reinterpret_cast<const char*>(fixture_sqlite), sizeof fixture_sqlite);
     return bytes;
 }
 
@@ -117,31 +145,10 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {
     if (const char* old = std::getenv(name))
         m_old = old;
-    if (value)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
+    SetEnvironment(m_name, value ? std::optional<std::string>(value) : std::nullopt);
 }
 
 ScopedEnv::~ScopedEnv()
 {
-    if (m_old)
-        ::setenv(m_name.c_str(), m_old->c_str(), 1);
-    else
-        ::unsetenv(m_name.c_str());
-}
-
-ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)
-{
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limited = m_old;
-    limited.rlim_cur = bytes;
-    m_ok = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
+    SetEnvironment(m_name, m_old);
 }

@@ -1,20 +1,25 @@
 #pragma once
 
 // Helpers shared by the logic and the window tests: temporary folders, files
-// as bytes, stand-in scripts and real database files.
+// as bytes, the stand-in program for the suite's tools and its updater, real
+// database files, and failures that even an administrator cannot bypass.
+
+#include "standin/StandInRecord.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
-
-#include <sys/resource.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 // A fresh folder that is removed with everything in it at the end of scope.
-// Its name holds a blank, a double quote and a percent sign, so every path
-// built from it shows whether it is passed on as one piece.
+// Its name holds a blank and a percent sign, and a double quote where the
+// system allows one in a name (not Windows) or a letter beyond ASCII where
+// paths are wide strings (Windows), so every path built from it shows
+// whether it is passed on as one piece.
 class TempDir
 {
 public:
@@ -23,22 +28,38 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::filesystem::path& Path() const { return m_path; }
+    // `name` is UTF-8 and may hold '/' between folders.
+    std::filesystem::path operator/(const std::string& name) const;
 
 private:
-    std::string m_path;
+    std::filesystem::path m_path;
 };
 
-std::string ReadBytes(const std::string& path); // empty when missing
-bool FileExists(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
-// The relative paths of everything below `folder`, sub-folders included.
-std::set<std::string> FolderListing(const std::string& folder);
-// Writes an executable /bin/sh script with the given body after its #! line.
-void WriteScript(const std::string& path, const std::string& body);
+// A path as UTF-8 (on POSIX: its bytes as they are), as the stand-in
+// records it.
+std::string PathText(const std::filesystem::path& path);
 
-// The bytes of a real SQLite 3 database file, made once by the sqlite3 tool.
+std::string ReadBytes(const std::filesystem::path& path); // empty when missing
+bool FileExists(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The relative paths of everything below `folder`, sub-folders included, as
+// UTF-8 with '/' between folders.
+std::set<std::string> FolderListing(const std::filesystem::path& folder);
+
+// Copies the stand-in program (tests/standin) into `folder` as `exeName`,
+// runnable, with `script` as what it does once it has recorded its start
+// (see StandIn.cpp; empty: exit with 0).
+void PutStandIn(const std::filesystem::path& folder, const std::string& exeName, const std::string& script = "");
+// The complete runs the stand-in named `exeName` recorded in `folder`.
+std::vector<StandInRun> StandInRuns(const std::filesystem::path& folder, const std::string& exeName);
+
+// Writes a /bin/sh script with the given body after its #! line, executable
+// on POSIX.
+void WriteScript(const std::filesystem::path& path, const std::string& body);
+
+// The bytes of a real SQLite 3 database file, made by the sqlite3 tool when
+// the tests were built.
 const std::string& SqliteFileBytes();
 
 // A database file as the suite ships it: the version (32-bit little-endian)
@@ -47,6 +68,10 @@ std::string DatabaseBytes(std::int32_t version, const std::string& body, const c
 // The usual case: a real SQLite file scrambled with the build's key.
 std::string DatabaseBytes(std::int32_t version);
 
+// The bytes that stand for `utf8` in the suite's text files (pref.set): the
+// same UTF-8 on POSIX, the ANSI code page on Windows.
+std::string SystemTextBytes(const std::string& utf8);
+
 // Compares file contents; on a mismatch it reports the sizes and the first
 // differing offset instead of printing both files.
 ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
@@ -54,8 +79,11 @@ std::string DatabaseBytes(std::int32_t version);
 // Quotes a string for /bin/sh.
 std::string ShellQuote(const std::string& text);
 
+// Whether a process of this identifier has ended (on POSIX: and been reaped).
+bool ProcessEnded(long pid);
+
 // Sets (or, given null, unsets) an environment variable for one scope and
-// puts the old value back at its end.
+// puts the old value back at its end; children started meanwhile inherit it.
 class ScopedEnv
 {
 public:
@@ -69,19 +97,43 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Writes of this process past `bytes` fail with EFBIG instead of killing it,
-// while the object lives; even root is held to the limit.
+// Whether this is a POSIX system; false on Windows. For the tests of what
+// differs by system: a script started by its name, arguments as bytes, an
+// 8-bit exit status, and the faults below.
+bool OnPosix();
+
+// Failures root (or an administrator) cannot bypass. Each exists on one kind
+// of system only; a test that needs one skips, saying why, where it is
+// missing, and uses the other system's fault where there is one.
+
+// POSIX: writes of this process past `bytes` fail with EFBIG instead of
+// killing it, while the object lives.
 class ScopedFileSizeLimit
 {
 public:
-    explicit ScopedFileSizeLimit(rlim_t bytes);
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
     ~ScopedFileSizeLimit();
     ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
     bool Ok() const { return m_ok; }
 
 private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-    bool m_ok;
+    std::uint64_t m_old = 0;
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+// Windows: `path` held open without sharing, as another program holding it
+// would: no one can open, replace or delete it while the object lives.
+class ScopedExclusiveLock
+{
+public:
+    explicit ScopedExclusiveLock(const std::filesystem::path& path);
+    ~ScopedExclusiveLock();
+    ScopedExclusiveLock(const ScopedExclusiveLock&) = delete;
+    ScopedExclusiveLock& operator=(const ScopedExclusiveLock&) = delete;
+    bool Ok() const { return m_handle != nullptr; }
+
+private:
+    void* m_handle = nullptr;
 };

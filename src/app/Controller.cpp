@@ -156,9 +156,11 @@ void Controller::InstallDatabase(const wxString& path)
     const int check = CheckDatabaseFile(path);
     if (check == DB_CHECK_OUTDATED)
     {
+        // Only Yes replaces a newer database: Escape and the close box
+        // answer Cancel, and that is no consent.
         if (wxMessageBox(_("It seems you are trying to install an outdated database file.\n\nDo you want to "
                            "continue?"),
-                         caption, wxYES_NO | wxICON_QUESTION, nullptr) == wxNO)
+                         caption, wxYES_NO | wxICON_QUESTION, nullptr) != wxYES)
             return;
     }
     else if (check == DB_CHECK_INVALID)

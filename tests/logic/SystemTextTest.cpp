@@ -154,6 +154,9 @@ TEST(SystemText, EveryByteStringComesBack)
 
 TEST(SystemText, PathsComeBackAsTheSameBytes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "paths are wide strings on Windows, taken as they are";
+#endif
     const std::filesystem::path path = std::filesystem::path("dir \xFF%s") / "na\xE9me";
     const wxString text = TextFromPath(path);
     EXPECT_TRUE(Showable(text));

@@ -4,6 +4,7 @@
 #include "Identifiers.h"
 #include "LauncherEntry.h"
 #include "MainView.h"
+#include "common/ProcessStart.h"
 #include "common/SystemText.h"
 #include "Preferences.h"
 #include "ProxyPort.h"
@@ -12,7 +13,6 @@
 #include "database/UpdaterProtocol.h"
 #include "proxy/ProxyDialog.h"
 
-#include <string>
 #include <vector>
 
 #include <wx/choice.h>
@@ -23,7 +23,6 @@
 #include <wx/process.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
-#include <wx/utils.h>
 
 namespace
 {
@@ -31,17 +30,6 @@ namespace
 const wxString INSTALLED_DATABASE = wxS("vars.veskdb");
 const wxString DOWNLOADED_DATABASE = wxS("varsnew.veskdb");
 const wxString UPDATER = wxS("varsfetch.exe");
-
-// Starts a child with the given argument vector, so that no blank, quote or
-// percent sign in a path or value is ever read as syntax.
-long Execute(const std::vector<std::string>& args, wxProcess* process)
-{
-    std::vector<const char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    return wxExecute(argv.data(), wxEXEC_ASYNC, process);
-}
 
 // Why the updater cannot be started, or empty when it can.
 wxString UpdaterProblem(const wxString& path)
@@ -156,9 +144,11 @@ void Controller::InstallDatabase(const wxString& path)
     const int check = CheckDatabaseFile(path);
     if (check == DB_CHECK_OUTDATED)
     {
+        // Only Yes replaces a newer database: Escape and the close box
+        // answer Cancel, and that is no consent.
         if (wxMessageBox(_("It seems you are trying to install an outdated database file.\n\nDo you want to "
                            "continue?"),
-                         caption, wxYES_NO | wxICON_QUESTION, nullptr) == wxNO)
+                         caption, wxYES_NO | wxICON_QUESTION, nullptr) != wxYES)
             return;
     }
     else if (check == DB_CHECK_INVALID)
@@ -191,14 +181,14 @@ void Controller::StartUpdate()
 
     const int version = ReadDatabaseVersion(ExecutablePath(INSTALLED_DATABASE));
     const int logonType = m_preferences->GetLogonType();
-    std::string password = m_preferences->GetPassword();
+    wxString password = TextFromBytes(m_preferences->GetPassword());
     if (logonType == LOGON_ASK_PASSWORD)
     {
         wxPasswordEntryDialog box(m_mainView, _("Enter your proxy password"), _("Enter password"), wxEmptyString,
                                   wxOK | wxCANCEL, wxDefaultPosition);
         if (box.ShowModal() != wxID_OK)
             return;
-        password = BytesFromText(box.GetValue());
+        password = box.GetValue();
     }
 
     // wx would fork before it finds out that the updater cannot run, and
@@ -211,16 +201,16 @@ void Controller::StartUpdate()
         return;
     }
 
-    const std::vector<std::string> args =
-        BuildUpdaterArguments(std::string(updater.fn_str()), version, logonType, m_preferences->GetServer(),
-                              m_preferences->GetPort(), m_preferences->GetUser(), password);
+    const std::vector<wxString> args =
+        BuildUpdaterArguments(updater, version, logonType, TextFromBytes(m_preferences->GetServer()),
+                              m_preferences->GetPort(), TextFromBytes(m_preferences->GetUser()), password);
     // The button goes off before the start: an updater that has already
     // exited when wxExecute looks at it has its end handled before
     // wxExecute returns, and that end must be able to turn it on again.
     if (MainView* view = LiveMainView())
         view->EnableUpdate(false);
     m_updater = new wxProcess(this, wxID_ANY);
-    if (Execute(args, m_updater) == 0)
+    if (StartProcess(args, m_updater) == 0)
     {
         // No end event follows a failed start; the library has reported it.
         delete m_updater;
@@ -315,7 +305,7 @@ void Controller::LaunchTool(int position)
     const wxString path = ExecutablePath(entry->exeName);
     if (!wxFileExists(path))
         return;
-    Execute({std::string(path.fn_str())}, nullptr);
+    StartProcess({path}, nullptr);
     if (MainView* view = LiveMainView())
     {
         view->Close(true);

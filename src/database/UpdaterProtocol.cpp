@@ -2,11 +2,12 @@
 
 #include "app/Preferences.h"
 
-std::vector<std::string> BuildUpdaterArguments(const std::string& updaterPath, std::int32_t version,
-                                               int logonType, const std::string& server, int port,
-                                               const std::string& user, const std::string& password)
+std::vector<wxString> BuildUpdaterArguments(const wxString& updaterPath, std::int32_t version, int logonType,
+                                            const wxString& server, int port, const wxString& user,
+                                            const wxString& password)
 {
-    std::vector<std::string> args{updaterPath, std::to_string(version), server, std::to_string(port)};
+    std::vector<wxString> args{updaterPath, wxString::Format("%d", static_cast<int>(version)), server,
+                               wxString::Format("%d", port)};
     if (logonType != LOGON_ANONYMOUS)
     {
         args.push_back(user);
@@ -15,12 +16,15 @@ std::vector<std::string> BuildUpdaterArguments(const std::string& updaterPath, s
     return args;
 }
 
-UpdateOutcome ReadUpdaterExit(int exitCode)
+UpdateOutcome ReadUpdaterExit(int exitCode, int exitCodeBits)
 {
-#ifndef _WIN32
-    if (exitCode >= 128 && exitCode <= 255)
-        exitCode -= 256;
-#endif
+    // A status narrower than an int: its upper half is the negative codes.
+    if (exitCodeBits < 32)
+    {
+        const int span = 1 << exitCodeBits;
+        if (exitCode >= span / 2 && exitCode < span)
+            exitCode -= span;
+    }
     if (exitCode < 0)
         return UPDATE_CONNECTION_ERROR;
     return exitCode == 0 ? UPDATE_UP_TO_DATE : UPDATE_DOWNLOADED;

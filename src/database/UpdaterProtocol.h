@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include <wx/string.h>
 
 // The updater program that fetches a newer database. Its protocol is its
 // command line (below) and the sign of its exit code.
@@ -18,11 +19,21 @@ enum UpdateOutcome
 // then for every logon type but anonymous the user and the password (the
 // typed one for LOGON_ASK_PASSWORD, the stored one otherwise). Each value is
 // exactly one argument, an empty one included.
-std::vector<std::string> BuildUpdaterArguments(const std::string& updaterPath, std::int32_t version,
-                                               int logonType, const std::string& server, int port,
-                                               const std::string& user, const std::string& password);
+std::vector<wxString> BuildUpdaterArguments(const wxString& updaterPath, std::int32_t version, int logonType,
+                                            const wxString& server, int port, const wxString& user,
+                                            const wxString& password);
 
-// What the exit code reported with the end of the updater means. A POSIX
-// status has 8 bits, so 128 to 255 stand for the negative codes -128 to -1;
-// a death by a signal arrives negative.
-UpdateOutcome ReadUpdaterExit(int exitCode);
+// How many bits of a child's exit code the platform keeps: a POSIX status
+// has 8, so 128 to 255 stand for the negative codes -128 to -1 (a death by a
+// signal arrives negative); Windows keeps all 32, -1 staying -1.
+extern const int EXIT_CODE_BITS;
+
+// What the exit code reported with the end of the updater means, on a
+// platform that keeps `exitCodeBits` bits of it.
+UpdateOutcome ReadUpdaterExit(int exitCode, int exitCodeBits);
+
+// The same on this platform.
+inline UpdateOutcome ReadUpdaterExit(int exitCode)
+{
+    return ReadUpdaterExit(exitCode, EXIT_CODE_BITS);
+}

@@ -302,6 +302,13 @@ class Launcher:
             lambda: self.find(role, name, within), timeout, f"a {role} {name!r}" if name else f"a {role}"
         )
 
+    def find_all(self, role, within=None):
+        """Every showing accessible of that role below `within` (the whole
+        program by default), read afresh."""
+        root = within or self.app
+        root.clear_cache()
+        return _find_all(root, role)
+
     def wait_for_all(self, role, within, count, timeout=10):
         """Exactly `count` showing accessibles of that role, in tree order."""
 
@@ -410,6 +417,15 @@ class Launcher:
         assert width > 0 and height > 0, f"{accessible.name!r} has no place on the screen"
         if self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1") is None:
             raise AssertionError(f"xdotool could not click {accessible.name!r}")
+
+    def press_key(self, accessible, key):
+        """A real key press for the window that shows the accessible. With no
+        window manager the keyboard goes where the pointer is, so the pointer
+        moves to the middle of the accessible first."""
+        x, y, width, height = extents_of(accessible)
+        assert width > 0 and height > 0, f"{accessible.name!r} has no place on the screen"
+        if self.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "key", key) is None:
+            raise AssertionError(f"xdotool could not press {key} on {accessible.name!r}")
 
     def type_into(self, field, text):
         """Focuses a text field with a click, clears it and types the text

@@ -89,6 +89,33 @@ class Roads(unittest.TestCase):
         self.wait_for_version(7)
         self.assertEqual(read_bytes(launcher.path("vars.veskdb")), read_bytes(candidate))
 
+    def test_outdated_escape(self):
+        """Escape on the question about an older database keeps the newer one."""
+        launcher = self.launcher
+        installed = self.database(5)
+        with open(launcher.path("vars.veskdb"), "wb") as file:
+            file.write(installed)
+        candidate = os.path.join(launcher.root, "old database.veskdb")
+        with open(candidate, "wb") as file:
+            file.write(self.database(3))
+        launcher.start(candidate)
+
+        question = launcher.wait_for_message_box("Install Database", "Do you want to install the new database file?")
+        self.answer(question, "Yes")
+        outdated = launcher.wait_for_message_box(
+            "Install Database", "It seems you are trying to install an outdated database file.\n\nDo you want to continue?"
+        )
+        launcher.press_key(outdated, "Escape")
+
+        wait_until(lambda: not launcher.find_all("alert"), 10, "the question to close")
+        # Nothing follows it: no box about an installation, and the newer
+        # database stays.
+        time.sleep(1)
+        self.assertEqual(launcher.find_all("alert"), [])
+        self.assertIsNone(launcher.process.poll(), "the launcher keeps running")
+        self.assertEqual(launcher.version_label(), "Current Version: 5")
+        self.assertEqual(read_bytes(launcher.path("vars.veskdb")), installed)
+
     def test_update(self):
         """An update installs the database that the updater fetched."""
         launcher = self.launcher

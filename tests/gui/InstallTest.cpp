@@ -90,6 +90,7 @@ enum class Road
 {
     Installed,         // the success box
     OutdatedRefused,   // the question, answered No: nothing more
+    OutdatedCancelled, // the question closed by Escape or the close box, which GTK answers with Cancel
     OutdatedConfirmed, // the question, answered Yes, then the success box
     Invalid            // the invalid-file box
 };
@@ -138,6 +139,10 @@ protected:
             wxTEST_DIALOG(App().InstallDatabase(path),
                           ExpectBox(OUTDATED, CAPTION, wxYES_NO | wxICON_QUESTION, wxID_NO));
             break;
+        case Road::OutdatedCancelled:
+            wxTEST_DIALOG(App().InstallDatabase(path),
+                          ExpectBox(OUTDATED, CAPTION, wxYES_NO | wxICON_QUESTION, wxID_CANCEL));
+            break;
         case Road::OutdatedConfirmed:
             wxTEST_DIALOG(App().InstallDatabase(path),
                           ExpectBox(OUTDATED, CAPTION, wxYES_NO | wxICON_QUESTION, wxID_YES),
@@ -161,6 +166,8 @@ const InstallCase OUTCOMES[] = {
      CandidateBytes(-2), Road::OutdatedRefused, 0},
     {"OutdatedRefused", "No leaves everything as it was", 10, Candidate::File, CandidateBytes(9),
      Road::OutdatedRefused, 0},
+    {"OutdatedCancelled", "only Yes is consent: Escape keeps the newer database", 5, Candidate::File,
+     CandidateBytes(3), Road::OutdatedCancelled, 0},
     {"OutdatedConfirmed", "Yes installs the lower version", 10, Candidate::File, CandidateBytes(9),
      Road::OutdatedConfirmed, 9},
     {"HeaderOnly", "the version and the header are all the check reads", 10, Candidate::File, HEADER_ONLY,

@@ -4,6 +4,7 @@
 #include "GuiTest.h"
 #include "ProxyHelpers.h"
 #include "UpdaterStandIn.h"
+#include "common/SystemText.h"
 
 #include <filesystem>
 #include <optional>
@@ -106,6 +107,61 @@ INSTANTIATE_TEST_SUITE_P(
                std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                PrefSet("proxy\xe9", "3128", "2", "j\xf6rg", "pass%d\xff", "7\r\n0\r\n78\r\n")}),
     [](const ::testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+
+namespace
+{
+
+// Bytes of pref.set that are no valid UTF-8, or text that a looser reading
+// would not show.
+struct TextCase
+{
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ProxyTextTest : public ProxyCommandTest, public ::testing::WithParamInterface<TextCase>
+{
+};
+
+} // namespace
+
+TEST_P(ProxyTextTest, EveryByteSurvivesTheDialog)
+{
+    const std::string& bytes = GetParam().bytes;
+    const std::string before = PrefSet(bytes, "3128", "2", bytes, bytes, CARRIED);
+    WriteBytes(PrefPath(), before);
+    Start();
+    wxTEST_DIALOG(Click(ID_PROXY_SETTINGS), ExpectDialog<ProxyDialog>([&](ProxyDialog* dialog) {
+                      for (wxTextCtrl* field : {dialog->m_serverCtrl, dialog->m_userCtrl, dialog->m_passwordCtrl})
+                      {
+                          // What the real field holds, read back from it.
+                          const wxString shown = field->GetValue();
+                          EXPECT_FALSE(shown.empty());
+                          EXPECT_EQ(BytesFromText(shown), bytes);
+                      }
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(SameBytes(ReadBytes(PrefPath()), before)) << "OK writes back the bytes it read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProxyTextTest,
+    ::testing::Values(TextCase{"Utf8", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80"},
+                      TextCase{"Latin1", "j\xF6rg\xFF"},
+                      TextCase{"SixByteFormAfterFE", "\xFE\x8F\x8F\x8F\x8F\x8F\x8F"},
+                      TextCase{"SixByteFormInText", "host\xFE\x82\x80\x80\x80\x80\x80tail"},
+                      TextCase{"AboveTheLastCharacter", "\xF4\x90\x80\x80"},
+                      TextCase{"FiveByteForm", "\xF8\x88\x80\x80\x80"},
+                      TextCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80"},
+                      TextCase{"Surrogate", "\xED\xA0\x80"},
+                      TextCase{"NonCharacter", "\xEF\xBF\xBE"},
+                      TextCase{"CharacterThatStandsForAByte", "\xEF\x9F\xA9"}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 namespace
 {

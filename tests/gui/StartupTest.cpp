@@ -351,12 +351,22 @@ INSTANTIATE_TEST_SUITE_P(NotOneArgument, StartupArgumentCountTest,
                              return std::to_string(info.param.size()) + "Arguments";
                          });
 
-TEST_F(StartupArgumentsTest, AnswerNoInstallsNothing)
+class StartupRefusalTest : public StartupArgumentsTest, public ::testing::WithParamInterface<int>
 {
-    wxTEST_DIALOG(Start({dir / "new.veskdb"}), ExpectQuestion(wxID_NO));
+};
+
+TEST_P(StartupRefusalTest, InstallsNothing)
+{
+    wxTEST_DIALOG(Start({dir / "new.veskdb"}), ExpectQuestion(GetParam()));
     EXPECT_TRUE(SameBytes(ReadBytes(dir / "vars.veskdb"), DatabaseBytes(10)));
     EXPECT_EQ(VersionLabel(), "Current Version: 10");
 }
+
+// No, and Escape or the close box, which GTK answers with Cancel.
+INSTANTIATE_TEST_SUITE_P(AnswerNotYes, StartupRefusalTest, ::testing::Values(wxID_NO, wxID_CANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == wxID_NO ? "No" : "Cancel");
+                         });
 
 TEST_F(StartupArgumentsTest, AnswerYesInstallsTheFile)
 {

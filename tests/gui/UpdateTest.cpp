@@ -128,7 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Args{"42", "", "-5", "", ""}},
         ArgsCase{"BlanksAndPercentSignsStayInOneArgument", true,
                  PrefSet(" my proxy ", "3128", "2", "do main\\u ser", "p%s 100%\xe9"), std::nullopt, wxID_OK,
-                 Args{"42", " my proxy ", "3128", "do main\\u ser", "p%s 100%\xe9"}, true}),
+                 Args{"42", " my proxy ", "3128", "do main\\u ser", "p%s 100%\xe9"}, true},
+        // Bytes that are no UTF-8 reach the updater as they stand in pref.set.
+        ArgsCase{"BytesThatAreNoTextPassUnchanged", true,
+                 PrefSet("host\xFE\x82\x80\x80\x80\x80\x80tail", "3128", "2", "\xF4\x90\x80\x80", "\xFF\xC0\xAF"),
+                 std::nullopt, wxID_OK,
+                 Args{"42", "host\xFE\x82\x80\x80\x80\x80\x80tail", "3128", "\xF4\x90\x80\x80", "\xFF\xC0\xAF"}, true}),
     [](const ::testing::TestParamInfo<ArgsCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

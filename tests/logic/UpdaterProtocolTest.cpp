@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
-using Args = std::vector<std::string>;
+using Args = std::vector<wxString>;
 
 TEST(UpdaterProtocol, ArgumentsByLogonType)
 {
-    const std::string updater = "/opt/tool hub \"x\" 100%/varsfetch.exe";
+    const wxString updater = wxString::FromUTF8("/opt/tool hub \"x\" 100% \xC3\xA4/varsfetch.exe");
     const struct
     {
         const char* name;
         std::int32_t version;
         int logonType;
-        std::string server;
+        wxString server;
         int port;
-        std::string user, password; // for logon type 1 the typed password
+        wxString user, password; // for logon type 1 the typed password
         Args expected;              // after the updater's path
     } cases[] = {
         {"anonymous: stored user and password not passed", 5, LOGON_ANONYMOUS, "proxy", 3128, "bob", "stored",
@@ -32,6 +32,8 @@ TEST(UpdaterProtocol, ArgumentsByLogonType)
         {"empty user and password stay arguments", 0, LOGON_STORE_PASSWORD, "", 0, "", "", {"0", "", "0", "", ""}},
         {"blanks and percent signs stay one argument each", INT_MIN, LOGON_STORE_PASSWORD, "my proxy %s", -1,
          "DOMAIN\\bob smith", " p%d 100% \"q\" ", {"-2147483648", "my proxy %s", "-1", "DOMAIN\\bob smith", " p%d 100% \"q\" "}},
+        {"text beyond ASCII is passed as it is", INT_MAX, LOGON_ASK_PASSWORD, L"pr\u00F6xy", 8080, L"J\u00FCrgen",
+         L"\u00DF\U0001F600", {"2147483647", L"pr\u00F6xy", "8080", L"J\u00FCrgen", L"\u00DF\U0001F600"}},
     };
     for (const auto& c : cases)
     {
@@ -47,20 +49,28 @@ TEST(UpdaterProtocol, ExitCodeBySign)
 {
     const struct
     {
-        int exitCode; // as wxProcessEvent::GetExitCode reports it
-        UpdateOutcome expected;
+        int exitCode;            // as wxProcessEvent::GetExitCode reports it
+        UpdateOutcome posix;     // where a status has 8 bits
+        UpdateOutcome windows;   // where it has 32
     } cases[] = {
-        {-1, UPDATE_CONNECTION_ERROR},
-        {255, UPDATE_CONNECTION_ERROR}, // exit(-1)
-        {0, UPDATE_UP_TO_DATE},
-        {1, UPDATE_DOWNLOADED},
-        {127, UPDATE_DOWNLOADED},
-        {128, UPDATE_CONNECTION_ERROR}, // exit(-128)
-        {200, UPDATE_CONNECTION_ERROR},
-        {2147483647, UPDATE_DOWNLOADED},
-        {-15, UPDATE_CONNECTION_ERROR}, // killed by SIGTERM
-        {INT_MIN, UPDATE_CONNECTION_ERROR},
+        {-1, UPDATE_CONNECTION_ERROR, UPDATE_CONNECTION_ERROR}, // wx's 255 on POSIX; exit(-1) on Windows
+        {255, UPDATE_CONNECTION_ERROR, UPDATE_DOWNLOADED},      // exit(-1) on POSIX; exit(255) on Windows
+        {0, UPDATE_UP_TO_DATE, UPDATE_UP_TO_DATE},
+        {1, UPDATE_DOWNLOADED, UPDATE_DOWNLOADED},
+        {127, UPDATE_DOWNLOADED, UPDATE_DOWNLOADED},
+        {128, UPDATE_CONNECTION_ERROR, UPDATE_DOWNLOADED}, // exit(-128) on POSIX
+        {200, UPDATE_CONNECTION_ERROR, UPDATE_DOWNLOADED},
+        {256, UPDATE_DOWNLOADED, UPDATE_DOWNLOADED},
+        {2147483647, UPDATE_DOWNLOADED, UPDATE_DOWNLOADED},
+        {-15, UPDATE_CONNECTION_ERROR, UPDATE_CONNECTION_ERROR}, // killed by SIGTERM on POSIX
+        {-128, UPDATE_CONNECTION_ERROR, UPDATE_CONNECTION_ERROR},
+        {INT_MIN, UPDATE_CONNECTION_ERROR, UPDATE_CONNECTION_ERROR}, // 0x80000000 from GetExitCodeProcess
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadUpdaterExit(c.exitCode), c.expected) << "exit code " << c.exitCode;
+    {
+        EXPECT_EQ(ReadUpdaterExit(c.exitCode, 8), c.posix) << "exit code " << c.exitCode << " on POSIX";
+        EXPECT_EQ(ReadUpdaterExit(c.exitCode, 32), c.windows) << "exit code " << c.exitCode << " on Windows";
+        EXPECT_EQ(ReadUpdaterExit(c.exitCode), EXIT_CODE_BITS == 8 ? c.posix : c.windows)
+            << "exit code " << c.exitCode << " here";
+    }
 }

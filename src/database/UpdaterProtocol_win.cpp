@@ -1,0 +1,4 @@
+#include "UpdaterProtocol.h"
+
+// GetExitCodeProcess gives the whole 32-bit code.
+const int EXIT_CODE_BITS = 32;

@@ -47,7 +47,7 @@ void RunFor(std::chrono::milliseconds time)
 
 void LauncherTest::Start(const std::vector<std::string>& args)
 {
-    SetExecutableDirForTesting(wxString::FromUTF8(dir.Path()));
+    SetExecutableDirForTesting(dir.Path());
     std::vector<std::string> words{"toolhub"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -67,7 +67,7 @@ void LauncherTest::TearDown()
         view->Destroy();
     RunUntil([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(5));
     App().OnExit();
-    SetExecutableDirForTesting(wxString());
+    SetExecutableDirForTesting({});
     TakeLogMessages();
 }
 

@@ -293,6 +293,6 @@ TEST_F(InstallFailureTest, TargetThatCannotBeCreated)
     const std::string candidate = dir / "new.veskdb";
     WriteBytes(candidate, CandidateBytes(11));
     WriteBytes(dir / "plain", "a file, no folder");
-    SetExecutableDirForTesting(wxString::FromUTF8(dir / "plain/sub"));
+    SetExecutableDirForTesting(dir / "plain/sub");
     ExpectCopyFailure(candidate, LabelFor(-1));
 }

@@ -9,11 +9,6 @@
 namespace
 {
 
-wxString Wx(const std::string& path)
-{
-    return wxString::FromUTF8(path);
-}
-
 // A database file of a few MiB: the real header and body, then bytes of
 // every value, to an odd size that no copy buffer divides.
 std::string LargeDatabase()
@@ -54,7 +49,7 @@ TEST(DatabaseCopy, CopiesExactBytes)
         WriteBytes(source, c.source);
         if (c.target)
             WriteBytes(target, *c.target);
-        EXPECT_TRUE(CopyDatabaseFile(Wx(source), Wx(target)));
+        EXPECT_TRUE(CopyDatabaseFile(source, target));
         EXPECT_TRUE(ReadBytes(target) == c.source) << "the target differs from the source";
         EXPECT_TRUE(ReadBytes(source) == c.source) << "the source changed";
         EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
@@ -66,7 +61,7 @@ TEST(DatabaseCopy, OntoItselfLeavesTheFileIntact)
     TempDir dir;
     const std::string path = dir / "vars.veskdb", bytes = LargeDatabase();
     WriteBytes(path, bytes);
-    CopyDatabaseFile(Wx(path), Wx(path)); // either answer is fine; the file must survive
+    CopyDatabaseFile(path, path); // either answer is fine; the file must survive
     EXPECT_TRUE(ReadBytes(path) == bytes);
     EXPECT_EQ(FolderListing(dir.Path()), Names{"vars.veskdb"});
 }
@@ -79,7 +74,7 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         SCOPED_TRACE("missing source");
         TempDir dir;
         WriteBytes(dir / "vars.veskdb", old);
-        EXPECT_FALSE(CopyDatabaseFile(Wx(dir / "varsnew.veskdb"), Wx(dir / "vars.veskdb")));
+        EXPECT_FALSE(CopyDatabaseFile(dir / "varsnew.veskdb", dir / "vars.veskdb"));
         EXPECT_EQ(ReadBytes(dir / "vars.veskdb"), old);
         EXPECT_EQ(FolderListing(dir.Path()), Names{"vars.veskdb"});
     }
@@ -88,7 +83,7 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         TempDir dir;
         WriteBytes(dir / "varsnew.veskdb", old);
         WriteBytes(dir / "folder", "plain");
-        EXPECT_FALSE(CopyDatabaseFile(Wx(dir / "varsnew.veskdb"), Wx(dir / "folder/vars.veskdb")));
+        EXPECT_FALSE(CopyDatabaseFile(dir / "varsnew.veskdb", dir / "folder/vars.veskdb"));
         EXPECT_EQ(ReadBytes(dir / "folder"), "plain");
         EXPECT_EQ(FolderListing(dir.Path()), (Names{"folder", "varsnew.veskdb"}));
     }
@@ -99,13 +94,13 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         const std::string large = LargeDatabase();
         WriteBytes(source, large);
         WriteBytes(target, old);
-        const int result = RunWithFileSizeLimit(1 << 20, [&] { return CopyDatabaseFile(Wx(source), Wx(target)); });
+        const int result = RunWithFileSizeLimit(1 << 20, [&] { return CopyDatabaseFile(source, target); });
         EXPECT_EQ(result, 0) << "the copy did not report its failure";
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_TRUE(ReadBytes(source) == large);
         EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
         // Without the limit the same copy goes through: the limit was the cause.
-        EXPECT_TRUE(CopyDatabaseFile(Wx(source), Wx(target)));
+        EXPECT_TRUE(CopyDatabaseFile(source, target));
         EXPECT_TRUE(ReadBytes(target) == large);
     }
 }

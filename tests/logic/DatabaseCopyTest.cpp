@@ -2,9 +2,12 @@
 #include "logic/LogicSupport.h"
 #include "support/TestSupport.h"
 
+#include <csignal>
+#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -24,6 +27,25 @@ std::string LargeDatabase()
 }
 
 using Names = std::set<std::string>;
+
+// Collects what goes to the library's log while it lives.
+class CapturedLog : public wxLog
+{
+public:
+    CapturedLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(m_previous); }
+    std::string Text() const { return m_text; }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        m_text += message.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+    std::string m_text;
+};
 
 } // namespace
 
@@ -102,5 +124,81 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         // Without the limit the same copy goes through: the limit was the cause.
         EXPECT_TRUE(CopyDatabaseFile(source, target));
         EXPECT_TRUE(ReadBytes(target) == large);
+    }
+}
+
+TEST(DatabaseCopy, LimitEqualToTheSizeIsEnough)
+{
+    // With SIGXFSZ at its default, a write (or a copy) that reaches past the
+    // limit kills the process; a copy that asks for no more than the source
+    // holds never does.
+    const std::string large = LargeDatabase();
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced whole");
+        TempDir dir, tmp;
+        const ScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
+        const std::string source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
+        WriteBytes(source, large);
+        WriteBytes(target, DatabaseBytes(3));
+        std::optional<ScopedImmutableFolder> locked;
+        if (inPlace)
+        {
+            locked.emplace(dir.Path());
+            if (!locked->Ok())
+                GTEST_SKIP() << "this file system has no immutable folders";
+        }
+        const int result = RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{large.size(), large.size()};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 99;
+            wxLogNull quiet;
+            return CopyDatabaseFile(source, target) ? 0 : 1;
+        });
+        locked.reset();
+        EXPECT_EQ(result, 0) << "-1: killed by the limit, 1: the copy failed";
+        EXPECT_TRUE(SameBytes(ReadBytes(target), large));
+        EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
+        EXPECT_TRUE(FolderListing(tmp.Path()).empty());
+    }
+}
+
+TEST(DatabaseCopy, FailureLogsTheSystemsReasonAndBothPaths)
+{
+    const struct
+    {
+        const char* name;
+        const char* source; // in the test folder
+        const char* target;
+        std::optional<rlim_t> sizeLimit;
+        const char* reason;
+    } cases[] = {
+        {"missing source", "missing.veskdb", "vars.veskdb", std::nullopt, "(error 2: No such file or directory)"},
+        {"target below a regular file", "varsnew.veskdb", "plain/vars.veskdb", std::nullopt,
+         "(error 20: Not a directory)"},
+        {"stopped by a size limit", "varsnew.veskdb", "vars.veskdb", 1 << 20, "(error 27: File too large)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBytes(dir / "varsnew.veskdb", LargeDatabase());
+        WriteBytes(dir / "plain", "a file, no folder");
+        const std::string source = dir / c.source, target = dir / c.target;
+        const std::string expected = "Failed to copy the file '" + source + "' to '" + target + "' " + c.reason;
+        const int result = RunInChild([&] {
+            const CapturedLog log;
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(*c.sizeLimit);
+            if (CopyDatabaseFile(source, target))
+                return 1;
+            if (log.Text() == expected + "\n")
+                return 0;
+            std::fprintf(stderr, "logged: %s", log.Text().c_str());
+            return 2;
+        });
+        EXPECT_EQ(result, 0) << "1: the copy went through, 2: not logged as: " << expected;
     }
 }

@@ -82,7 +82,7 @@ protected:
     void TearDown() override;
 
     Controller& App() { return *static_cast<Controller*>(wxTheApp); }
-    // Starts the launcher in `dir` with these command-line arguments.
+    // Starts the launcher in `folder` with these command-line arguments.
     void Start(const std::vector<std::string>& args = {});
     // The main window while it is open and not closing; null otherwise.
     MainView* View() const;
@@ -94,7 +94,8 @@ protected:
     // A stand-in for a suite tool (or the updater): a script in `dir`.
     void PutTool(const std::string& exeName, const std::string& body = "exit 0");
 
-    TempDir dir; // the executable directory
+    TempDir dir;
+    std::string folder = dir.Path(); // the executable directory: `dir` unless a test picks one below it
 
 private:
     bool m_started = false;

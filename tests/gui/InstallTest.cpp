@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 
 
 namespace fs = std::filesystem;
@@ -84,7 +85,8 @@ enum class Candidate
     File,      // `bytes` at a path of its own
     Missing,   // a path where nothing is
     EmptyPath, // ""
-    Folder     // a folder at the path
+    Folder,    // a folder at the path
+    Fifo       // a pipe nobody writes to: opening it to read would wait
 };
 
 enum class Road
@@ -122,6 +124,7 @@ protected:
         case Candidate::Missing: return dir / "missing.veskdb";
         case Candidate::EmptyPath: return "";
         case Candidate::Folder: fs::create_directory(dir / "folder.veskdb"); return dir / "folder.veskdb";
+        case Candidate::Fifo: ::mkfifo((dir / "pipe.veskdb").c_str(), 0600); return dir / "pipe.veskdb";
         }
         return "";
     }
@@ -173,6 +176,7 @@ const InstallCase OUTCOMES[] = {
     {"Missing", "no file at the path", 10, Candidate::Missing, "", Road::Invalid, 0},
     {"EmptyPath", "an empty path names nothing", 10, Candidate::EmptyPath, "", Road::Invalid, 0},
     {"Folder", "a folder is no database", 10, Candidate::Folder, "", Road::Invalid, 0},
+    {"Fifo", "a pipe is no database, and is not waited on", 10, Candidate::Fifo, "", Road::Invalid, 0},
 };
 
 } // namespace

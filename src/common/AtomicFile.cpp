@@ -74,6 +74,10 @@ bool AtomicFile::Open()
         return false;
     }
     m_final = FinalTarget(m_target);
+    // Only a regular file is replaced: a link may lead anywhere, to a device
+    // of the system's as well.
+    if (!IsRegularFile(m_final) && !IsNotFound(LastSystemError()))
+        return Fail();
     // A name of our own beside the target, so that the final rename stays
     // within one file system; an exclusive create never reuses a stranger's
     // file.

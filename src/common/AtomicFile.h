@@ -11,7 +11,8 @@
 // full disk or a size limit) sees either the old file or the new one.
 //
 // A target that is a symbolic link stays one: the file it ends at is
-// replaced, in that file's own folder.
+// replaced, in that file's own folder. Only a regular file (or none) is
+// replaced: a folder, pipe or device at the end stays as it is.
 //
 // A folder that takes no new files (a protected program folder in which one
 // file was made writable) gets no temporary file: there the existing target

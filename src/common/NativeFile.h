@@ -69,7 +69,8 @@ private:
 #endif
 };
 
-// Whether `path` is an existing regular file (links followed).
+// Whether `path` is an existing regular file (links followed); false with
+// the system's error otherwise, a missing file's included.
 bool IsRegularFile(const std::filesystem::path& path);
 // Whether this process may write the file in place, as opening it for
 // writing would allow; false with the system's error otherwise.

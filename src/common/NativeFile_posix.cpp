@@ -19,9 +19,13 @@ int OpenRegular(const fs::path& path, int flags)
     if (fd < 0)
         return -1;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (error != 0)
     {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         errno = error;
         return -1;
@@ -175,7 +179,12 @@ void NativeFile::ReleaseCachedPages(const fs::path& path, const NativeFile& othe
 bool IsRegularFile(const fs::path& path)
 {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    if (S_ISREG(info.st_mode))
+        return true;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return false;
 }
 
 // With the effective ids, as open() checks them.

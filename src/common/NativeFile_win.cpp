@@ -131,8 +131,12 @@ void NativeFile::ReleaseCachedPages(const fs::path&, const NativeFile&) {}
 bool IsRegularFile(const fs::path& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return true;
+    ::SetLastError(attributes & FILE_ATTRIBUTE_DIRECTORY ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+    return false;
 }
 
 bool MayWriteFile(const fs::path& path)

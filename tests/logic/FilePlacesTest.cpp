@@ -182,6 +182,44 @@ TEST(FilePlaces, LinksAreWrittenThrough)
         }
 }
 
+TEST(FilePlaces, OnlyRegularFilesAreReplaced)
+{
+    // Not even through a link: one may lead to a device of the system's.
+    for (const Place what : {Place::Fifo, Place::Folder})
+        for (const bool viaLink : {false, true})
+            for (const std::string file : {"pref.set", "vars.veskdb"})
+            {
+                const char* kind = what == Place::Fifo ? "a FIFO" : "a folder";
+                SCOPED_TRACE(std::string(kind) + (viaLink ? " via a link, " : ", ") + file);
+                TempDir root;
+                fs::create_directory(root / "app");
+                fs::create_directory(root / "other");
+                WriteBytes(root / "new.veskdb", DatabaseBytes(9));
+                const fs::path target = root / ("app/" + file);
+                const fs::path place = viaLink ? fs::path(root / "other/thing") : target;
+                Make(what, place);
+                if (viaLink)
+                    fs::create_symlink("../other/thing", target);
+                const Names before = LinkListing(root.Path());
+                {
+                    wxLogNull quiet;
+                    if (file == "pref.set")
+                    {
+                        Preferences prefs(target);
+                        prefs.SetServer("proxy");
+                        EXPECT_FALSE(prefs.Save());
+                    }
+                    else
+                    {
+                        EXPECT_FALSE(CopyDatabaseFile(root / "new.veskdb", target));
+                    }
+                }
+                const fs::file_type expected = what == Place::Fifo ? fs::file_type::fifo : fs::file_type::directory;
+                EXPECT_EQ(fs::status(place).type(), expected);
+                EXPECT_EQ(LinkListing(root.Path()), before);
+            }
+}
+
 // A folder that takes no new entries (as a protected program folder with
 // one file made writable): the existing files are rewritten in place.
 class NoNewFilesTest : public ::testing::Test

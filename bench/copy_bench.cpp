@@ -278,10 +278,10 @@ void CheckBenchmark(const WorkDir& dir)
     if (fs::file_size(large) != (std::uintmax_t(4) << 30) || fs::file_size(small) != 19)
         Fail("the check's candidates have the wrong size");
 
-    const wxString largePath(large), smallPath(small), installedPath(installed);
+    const fs::path largePath(large), smallPath(small), installedPath(installed);
     const int rounds = 21, callsPerRound = 2000;
     std::printf("(b) CheckCandidateDatabase, %d rounds of %d calls each, alternating\n", rounds, callsPerRound);
-    auto perCall = [&](const wxString& candidate) {
+    auto perCall = [&](const fs::path& candidate) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < callsPerRound; ++i)
             if (CheckCandidateDatabase(candidate, installedPath) != DB_CHECK_VALID)

@@ -4,6 +4,7 @@
 #include "Identifiers.h"
 #include "LauncherEntry.h"
 #include "MainView.h"
+#include "common/NativeFile.h"
 #include "common/ProcessStart.h"
 #include "common/SystemText.h"
 #include "Preferences.h"
@@ -13,10 +14,10 @@
 #include "database/UpdaterProtocol.h"
 #include "proxy/ProxyDialog.h"
 
+#include <filesystem>
 #include <vector>
 
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -32,11 +33,11 @@ const wxString DOWNLOADED_DATABASE = wxS("varsnew.veskdb");
 const wxString UPDATER = wxS("varsfetch.exe");
 
 // Why the updater cannot be started, or empty when it can.
-wxString UpdaterProblem(const wxString& path)
+wxString UpdaterProblem(const std::filesystem::path& path)
 {
-    if (!wxFileExists(path))
+    if (!IsRegularFile(path))
         return _("the file does not exist");
-    if (!wxFileName::IsFileExecutable(path))
+    if (!MayExecuteFile(path))
         return _("the file is not executable");
     return wxString();
 }
@@ -59,7 +60,9 @@ bool Controller::OnInit()
         wxLogNull quiet;
         m_locale = new wxLocale;
         m_locale->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
-        wxLocale::AddCatalogLookupPathPrefix(ExecutablePath(wxS("lang")));
+        const std::filesystem::path catalogs = ExecutablePath(wxS("lang"));
+        if (!catalogs.empty())
+            wxLocale::AddCatalogLookupPathPrefix(TextFromPath(catalogs));
         m_locale->AddCatalog(wxS("toolhub"));
         if (!m_locale->IsOk())
         {
@@ -70,7 +73,7 @@ bool Controller::OnInit()
         }
     }
 
-    m_preferences = new Preferences(ExecutablePath(wxS("pref.set")).fn_str());
+    m_preferences = new Preferences(ExecutablePath(wxS("pref.set")));
 
     // A list from an earlier start-up in this process (the tests start up
     // repeatedly) goes first.
@@ -80,7 +83,7 @@ bool Controller::OnInit()
     Connect(wxID_ANY, wxID_ANY, wxEVT_COMMAND_BUTTON_CLICKED, wxCommandEventHandler(Controller::OnButton));
     Connect(wxID_ANY, wxID_ANY, wxEVT_END_PROCESS, wxProcessEventHandler(Controller::OnEndProcess));
 
-    const int version = ReadDatabaseVersion(ExecutablePath(INSTALLED_DATABASE));
+    const int version = ReadVersionOfDatabase(ExecutablePath(INSTALLED_DATABASE));
     m_mainView = new MainView(m_entries, version, _("VESK Applications"), wxDefaultPosition, wxSize(325, 275));
     m_mainView->Connect(wxEVT_DESTROY, wxWindowDestroyEventHandler(Controller::OnMainViewDestroyed), nullptr, this);
     m_mainView->Show(true);
@@ -130,12 +133,12 @@ void Controller::OnMainViewDestroyed(wxWindowDestroyEvent& event)
 
 int Controller::ReadDatabaseVersion(const wxString& path)
 {
-    return ReadVersionOfDatabase(path);
+    return ReadVersionOfDatabase(PathFromText(path));
 }
 
 int Controller::CheckDatabaseFile(const wxString& path)
 {
-    return CheckCandidateDatabase(path, ExecutablePath(INSTALLED_DATABASE));
+    return CheckCandidateDatabase(PathFromText(path), ExecutablePath(INSTALLED_DATABASE));
 }
 
 void Controller::InstallDatabase(const wxString& path)
@@ -158,8 +161,8 @@ void Controller::InstallDatabase(const wxString& path)
         return;
     }
 
-    const wxString installed = ExecutablePath(INSTALLED_DATABASE);
-    if (CopyDatabaseFile(path, installed))
+    const std::filesystem::path installed = ExecutablePath(INSTALLED_DATABASE);
+    if (CopyDatabaseFile(PathFromText(path), installed))
         wxMessageBox(_("The database file was installed successfully"), caption, wxOK | wxICON_INFORMATION,
                      nullptr);
     else
@@ -167,7 +170,7 @@ void Controller::InstallDatabase(const wxString& path)
                      wxOK | wxICON_ERROR, nullptr);
 
     if (MainView* view = LiveMainView())
-        view->SetVersion(ReadDatabaseVersion(installed));
+        view->SetVersion(ReadVersionOfDatabase(installed));
 }
 
 // ---------------------------------------------------------------------------
@@ -179,7 +182,7 @@ void Controller::StartUpdate()
     if (m_updater)
         return;
 
-    const int version = ReadDatabaseVersion(ExecutablePath(INSTALLED_DATABASE));
+    const int version = ReadVersionOfDatabase(ExecutablePath(INSTALLED_DATABASE));
     const int logonType = m_preferences->GetLogonType();
     wxString password = TextFromBytes(m_preferences->GetPassword());
     if (logonType == LOGON_ASK_PASSWORD)
@@ -193,16 +196,16 @@ void Controller::StartUpdate()
 
     // wx would fork before it finds out that the updater cannot run, and
     // report that as an updater that failed to connect.
-    const wxString updater = ExecutablePath(UPDATER);
+    const std::filesystem::path updater = ExecutablePath(UPDATER);
     const wxString problem = UpdaterProblem(updater);
     if (!problem.empty())
     {
-        wxLogError(_("Execution of command '%s' failed: %s"), updater, problem);
+        wxLogError(_("Execution of command '%s' failed: %s"), TextFromPath(updater), problem);
         return;
     }
 
     const std::vector<wxString> args =
-        BuildUpdaterArguments(updater, version, logonType, TextFromBytes(m_preferences->GetServer()),
+        BuildUpdaterArguments(TextFromPath(updater), version, logonType, TextFromBytes(m_preferences->GetServer()),
                               m_preferences->GetPort(), TextFromBytes(m_preferences->GetUser()), password);
     // The button goes off before the start: an updater that has already
     // exited when wxExecute looks at it has its end handled before
@@ -240,7 +243,7 @@ void Controller::OnEndProcess(wxProcessEvent& event)
             wxMessageBox(_("No database updates available."), _("Database up to date"), wxOK | wxCENTRE, nullptr);
             break;
         case UPDATE_DOWNLOADED:
-            InstallDatabase(ExecutablePath(DOWNLOADED_DATABASE));
+            InstallDatabase(TextFromPath(ExecutablePath(DOWNLOADED_DATABASE)));
             break;
         }
     }
@@ -302,10 +305,10 @@ void Controller::LaunchTool(int position)
     const LauncherEntry* entry = LauncherEntryAt(m_entries, position);
     if (!entry)
         return;
-    const wxString path = ExecutablePath(entry->exeName);
-    if (!wxFileExists(path))
+    const std::filesystem::path path = ExecutablePath(entry->exeName);
+    if (!IsRegularFile(path))
         return;
-    StartProcess({path}, nullptr);
+    StartProcess({TextFromPath(path)}, nullptr);
     if (MainView* view = LiveMainView())
     {
         view->Close(true);

@@ -1,30 +1,32 @@
 #include "ExecutableDir.h"
 
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
+#include "common/SystemText.h"
+
+namespace fs = std::filesystem;
 
 namespace
 {
-wxString& TestingDir()
+fs::path& TestingDir()
 {
-    static wxString dir;
+    static fs::path dir;
     return dir;
 }
 } // namespace
 
-wxString ExecutableDir()
+fs::path ExecutableDir()
 {
     if (!TestingDir().empty())
         return TestingDir();
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    return ExecutableFile().parent_path();
 }
 
-wxString ExecutablePath(const wxString& name)
+fs::path ExecutablePath(const wxString& name)
 {
-    return ExecutableDir() + wxFileName::GetPathSeparator() + name;
+    const fs::path dir = ExecutableDir();
+    return dir.empty() ? fs::path() : dir / PathFromText(name);
 }
 
-void SetExecutableDirForTesting(const wxString& dir)
+void SetExecutableDirForTesting(const fs::path& dir)
 {
     TestingDir() = dir;
 }

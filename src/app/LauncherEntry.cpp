@@ -1,8 +1,8 @@
 #include "LauncherEntry.h"
 
 #include "ExecutableDir.h"
+#include "common/NativeFile.h"
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 namespace
@@ -37,8 +37,8 @@ LauncherEntry* BuildInstalledTools()
     {
         auto* entry = new LauncherEntry{wxGetTranslation(row.name), wxGetTranslation(row.description),
                                         wxGetTranslation(row.exeName)};
-        // wxFileExists is false for a directory of that name.
-        if (!wxFileExists(ExecutablePath(entry->exeName)))
+        // A folder, pipe or device of that name is no tool.
+        if (!IsRegularFile(ExecutablePath(entry->exeName)))
         {
             delete entry;
             continue;

@@ -1,9 +1,10 @@
 #include "Preferences.h"
 
 #include "common/AtomicFile.h"
+#include "common/NativeFile.h"
 
 #include <climits>
-#include <filesystem>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -21,6 +22,58 @@ void AppendLine(std::string& out, const std::string& value)
     out += value;
     out += "\r\n"; // the same bytes on every platform
 }
+
+// The lines of pref.set, read through a buffer.
+class LineReader
+{
+public:
+    explicit LineReader(NativeFile& file) : m_file(file) {}
+
+    std::string ReadLine()
+    {
+        std::string line;
+        while (!m_end)
+        {
+            const int c = NextByte();
+            if (c == EOF || c == END_OF_TEXT)
+            {
+                m_end = true;
+                break;
+            }
+            if (c == '\n')
+            {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        // The value is a C string: a NUL ends it, the rest of the line is dropped.
+        line.resize(std::strlen(line.c_str()));
+        return line;
+    }
+
+    int ReadNumberLine() { return ParsePrefNumber(ReadLine()); }
+
+private:
+    int NextByte()
+    {
+        if (m_next == m_filled)
+        {
+            const long long got = m_file.ReadSome(m_buffer, sizeof m_buffer);
+            if (got <= 0)
+                return EOF;
+            m_next = 0;
+            m_filled = static_cast<std::size_t>(got);
+        }
+        return static_cast<unsigned char>(m_buffer[m_next++]);
+    }
+
+    NativeFile& m_file;
+    char m_buffer[4096];
+    std::size_t m_next = 0, m_filled = 0;
+    bool m_end = false;
+};
 
 } // namespace
 
@@ -48,62 +101,27 @@ int ParsePrefNumber(const std::string& line)
     return static_cast<int>(value);
 }
 
-Preferences::Preferences(const char* path) : m_path(path)
+Preferences::Preferences(const std::filesystem::path& path) : m_path(path)
 {
     Load();
 }
 
 bool Preferences::Load()
 {
-    // Binary mode, so that line ends are read the same way everywhere. A
-    // folder of that name is no file, though some systems open it.
-    std::error_code ignored;
-    std::FILE* file = std::filesystem::is_directory(m_path, ignored) ? nullptr : std::fopen(m_path.c_str(), "rb");
-    if (!file)
-    {
-        m_eof = true;
+    // Read as bytes, so that line ends are read the same way everywhere.
+    NativeFile file;
+    if (!file.OpenRegularForReading(m_path))
         return false;
-    }
-    m_eof = false;
-    m_valueA = ReadNumberLine(file);
-    m_valueB = ReadNumberLine(file);
-    m_valueC = ReadNumberLine(file);
-    m_server = ReadLine(file);
-    m_port = ReadNumberLine(file);
-    m_logonType = ReadNumberLine(file);
-    m_user = ReadLine(file);
-    m_password = ReadLine(file);
-    std::fclose(file);
+    LineReader lines(file);
+    m_valueA = lines.ReadNumberLine();
+    m_valueB = lines.ReadNumberLine();
+    m_valueC = lines.ReadNumberLine();
+    m_server = lines.ReadLine();
+    m_port = lines.ReadNumberLine();
+    m_logonType = lines.ReadNumberLine();
+    m_user = lines.ReadLine();
+    m_password = lines.ReadLine();
     return true;
-}
-
-std::string Preferences::ReadLine(std::FILE* file)
-{
-    std::string line;
-    while (!m_eof)
-    {
-        const int c = std::fgetc(file);
-        if (c == EOF || c == END_OF_TEXT)
-        {
-            m_eof = true;
-            break;
-        }
-        if (c == '\n')
-        {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            break;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    // The value is a C string: a NUL ends it, the rest of the line is dropped.
-    line.resize(std::strlen(line.c_str()));
-    return line;
-}
-
-int Preferences::ReadNumberLine(std::FILE* file)
-{
-    return ParsePrefNumber(ReadLine(file));
 }
 
 bool Preferences::Save()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
 // How the updater logs on to the proxy.
@@ -15,12 +15,14 @@ constexpr int DEFAULT_PROXY_PORT = 8080;
 
 // The launcher's settings, mirrored in the eight-line text file pref.set.
 // The file is read once, by the constructor; every setter rewrites it whole.
+// Anything but a regular file at its place (a pipe, a device, a folder)
+// counts as no file.
 // Strings are held as the bytes they were given; getters hand out the
 // record's own pointer, valid until that value is replaced.
 class Preferences
 {
 public:
-    explicit Preferences(const char* path);
+    explicit Preferences(const std::filesystem::path& path);
 
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -49,11 +51,9 @@ public:
     const char* GetPassword() const { return m_password.c_str(); }
 
 private:
-    std::string ReadLine(std::FILE* file);
-    int ReadNumberLine(std::FILE* file);
     void StoreString(std::string& field, const char* text);
 
-    std::string m_path;
+    std::filesystem::path m_path;
     int m_valueA = 1;
     int m_valueB = 1;
     int m_valueC = 0;
@@ -62,7 +62,6 @@ private:
     int m_logonType = LOGON_ANONYMOUS;
     std::string m_user;
     std::string m_password;
-    bool m_eof = true;
 };
 
 // The number a pref.set line stands for: leading white space, an optional

@@ -1,149 +1,182 @@
 #include "AtomicFile.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+namespace fs = std::filesystem;
 
 namespace
 {
 
-#ifdef _WIN32
-int OpenExclusive(const std::string& path, int)
-{
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
-int WriteSome(int fd, const char* data, std::size_t size)
-{
-    return _write(fd, data, static_cast<unsigned>(size));
-}
-bool SyncFile(int fd) { return _commit(fd) == 0; }
-int CloseFile(int fd) { return _close(fd); }
-bool RenameOver(const std::string& from, const std::string& to)
-{
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-void SyncDirectoryOf(const std::string&) {}
-int ProcessId() { return _getpid(); }
-bool Writable(const std::string& path) { return _access(path.c_str(), 2) == 0; }
-#else
-int OpenExclusive(const std::string& path, int mode)
-{
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-}
-ssize_t WriteSome(int fd, const char* data, std::size_t size)
-{
-    return ::write(fd, data, size);
-}
-bool SyncFile(int fd) { return ::fsync(fd) == 0; }
-int CloseFile(int fd) { return ::close(fd); }
-bool RenameOver(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-// Makes the rename itself durable; a failure here leaves the new file in
-// place, so it is not reported.
-void SyncDirectoryOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-int ProcessId() { return static_cast<int>(::getpid()); }
-// With the effective ids, as open() checks them.
-bool Writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
-#endif
+std::atomic<unsigned> nameCounter{0};
 
-std::atomic<unsigned> tempCounter{0};
+// A name of this process's own; the caller creates it exclusively and tries
+// the next one when it is taken.
+std::string UniqueSuffix()
+{
+    return std::to_string(CurrentProcessId()) + "-" + std::to_string(nameCounter++);
+}
+
+// Creates a new file at the first free name that `nameFor` gives.
+template <typename NameFor>
+bool CreateUnique(NativeFile& file, fs::path& path, int mode, NameFor nameFor)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        path = nameFor();
+        if (file.CreateExclusive(path, mode))
+            return true;
+        if (!IsTaken(LastSystemError()))
+            break;
+    }
+    path.clear();
+    return false;
+}
+
+// Copies the file at `from` over the contents of the existing file at `to`.
+bool Rewrite(const fs::path& from, const fs::path& to)
+{
+    NativeFile in, out;
+    return in.OpenRegularForReading(from) && out.OpenRegularForRewriting(to) && out.CopyFrom(in) && out.Sync() &&
+           out.Close();
+}
 
 } // namespace
 
-AtomicFile::AtomicFile(const std::string& target, int mode) : m_target(target), m_mode(mode) {}
+AtomicFile::AtomicFile(const fs::path& target, int mode, Backup backup)
+    : m_target(target), m_mode(mode), m_backupKind(backup)
+{
+}
 
 AtomicFile::~AtomicFile()
 {
     Discard();
 }
 
-bool AtomicFile::MayReplace(const std::string& target)
+bool AtomicFile::MayReplace(const fs::path& target)
 {
-    return Writable(target) || errno == ENOENT;
+    return MayWriteFile(target) || IsNotFound(LastSystemError());
+}
+
+bool AtomicFile::Fail()
+{
+    if (m_error == 0)
+        m_error = LastSystemError();
+    return false;
 }
 
 bool AtomicFile::Open()
 {
-    // A name of our own beside the target, so that the final rename stays
-    // within one file system; O_EXCL never reuses a stranger's file.
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // No folder is no folder: never the current one, never the root.
+    if (m_target.empty())
     {
-        m_tempPath = m_target + ".tmp" + std::to_string(ProcessId()) + "-" + std::to_string(tempCounter++);
-        m_fd = OpenExclusive(m_tempPath, m_mode);
-        if (m_fd >= 0)
-            return true;
-        if (errno != EEXIST)
-            break;
+        m_error = MissingFileError();
+        return false;
     }
-    m_tempPath.clear();
+    m_final = FinalTarget(m_target);
+    // Only a regular file is replaced: a link may lead anywhere, to a device
+    // of the system's as well.
+    if (!IsRegularFile(m_final) && !IsNotFound(LastSystemError()))
+        return Fail();
+    // A name of our own beside the target, so that the final rename stays
+    // within one file system; an exclusive create never reuses a stranger's
+    // file.
+    if (CreateUnique(m_file, m_temp, m_mode, [this] { return fs::path(m_final) += ".tmp" + UniqueSuffix(); }))
+        return true;
+    if (IsRefused(LastSystemError()) && IsRegularFile(m_final))
+        return OpenInPlace();
+    return Fail();
+}
+
+bool AtomicFile::OpenInPlace()
+{
+    if (m_backupKind == Backup::InTempFolder && !KeepBackup())
+        return Fail();
+    if (!m_file.OpenRegularForRewriting(m_final))
+    {
+        Fail();
+        RemoveFile(m_backup);
+        m_backup.clear();
+        return false;
+    }
+    m_inPlace = true;
+    return true;
+}
+
+bool AtomicFile::KeepBackup()
+{
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    if (error)
+        return false;
+    NativeFile in, out;
+    if (!in.OpenRegularForReading(m_final) ||
+        !CreateUnique(out, m_backup, 0600, [&] { return folder / ("toolhub-" + UniqueSuffix() + ".bak"); }))
+        return false;
+    if (out.CopyFrom(in) && out.Sync() && out.Close())
+        return true;
+    const SystemError reason = LastSystemError();
+    out.Close();
+    RemoveFile(m_backup);
+    m_backup.clear();
+    m_error = reason;
     return false;
 }
 
 bool AtomicFile::Write(const void* data, std::size_t size)
 {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const auto written = WriteSome(m_fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return (m_file.IsOpen() && m_file.WriteAll(data, size)) || Fail();
+}
+
+bool AtomicFile::CopyFrom(NativeFile& source)
+{
+    return (m_file.IsOpen() && m_file.CopyFrom(source)) || Fail();
 }
 
 bool AtomicFile::Commit()
 {
-    if (m_fd < 0)
-        return false;
-    const bool synced = SyncFile(m_fd);
-    const bool closed = CloseFile(m_fd) == 0;
-    m_fd = -1;
-    if (!synced || !closed || !RenameOver(m_tempPath, m_target))
+    if (!m_file.IsOpen())
+        return Fail();
+    if (!m_file.Sync() || !m_file.Close())
     {
+        Fail();
         Discard();
         return false;
     }
-    m_tempPath.clear();
-    SyncDirectoryOf(m_target);
+    if (m_inPlace)
+    {
+        m_inPlace = false;
+        if (!m_backup.empty())
+            RemoveFile(m_backup);
+        m_backup.clear();
+        return true;
+    }
+    if (!RenameOver(m_temp, m_final))
+    {
+        Fail();
+        Discard();
+        return false;
+    }
+    m_temp.clear();
+    SyncFolderOf(m_final);
     return true;
 }
 
 void AtomicFile::Discard()
 {
-    if (m_fd >= 0)
+    m_file.Close();
+    if (!m_temp.empty())
     {
-        CloseFile(m_fd);
-        m_fd = -1;
+        RemoveFile(m_temp);
+        m_temp.clear();
     }
-    if (!m_tempPath.empty())
+    if (m_inPlace)
     {
-        std::remove(m_tempPath.c_str());
-        m_tempPath.clear();
+        m_inPlace = false;
+        // Where the old bytes cannot go back, their copy stays where it is:
+        // it is the only one left.
+        if (!m_backup.empty() && Rewrite(m_backup, m_final))
+            RemoveFile(m_backup);
+        m_backup.clear();
     }
 }

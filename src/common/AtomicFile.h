@@ -1,18 +1,36 @@
 #pragma once
 
+#include "NativeFile.h"
+
 #include <cstddef>
-#include <string>
+#include <filesystem>
 
 // Replaces a file whole or not at all. The new contents go to a temporary
 // file beside the target; only once they are written and synced is that file
 // renamed over the target, so a reader (or the next start after a crash, a
 // full disk or a size limit) sees either the old file or the new one.
+//
+// A target that is a symbolic link stays one: the file it ends at is
+// replaced, in that file's own folder. Only a regular file (or none) is
+// replaced: a folder, pipe or device at the end stays as it is.
+//
+// A folder that takes no new files (a protected program folder in which one
+// file was made writable) gets no temporary file: there the existing target
+// is rewritten in place, as the suite's other programs do. With
+// Backup::InTempFolder its old bytes are kept in the system's temporary
+// folder first and put back when the new ones cannot be written.
 class AtomicFile
 {
 public:
-    // `mode` is the permission of the new file before the umask (POSIX only).
-    AtomicFile(const std::string& target, int mode);
-    ~AtomicFile(); // removes the temporary file unless Commit succeeded
+    enum class Backup
+    {
+        None,
+        InTempFolder
+    };
+
+    // `mode` is the permission of a new file before the umask (POSIX only).
+    AtomicFile(const std::filesystem::path& target, int mode, Backup backup = Backup::None);
+    ~AtomicFile(); // undoes everything unless Commit succeeded
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -21,18 +39,30 @@ public:
     // as opening it for writing would allow. A rename needs only the folder's
     // permission, so a caller that must leave a read-only file alone asks this
     // before it replaces one.
-    static bool MayReplace(const std::string& target);
+    static bool MayReplace(const std::filesystem::path& target);
 
     bool Open();
-    int Descriptor() const { return m_fd; }
     bool Write(const void* data, std::size_t size);
+    // Writes the whole of `source`, freshly opened.
+    bool CopyFrom(NativeFile& source);
     bool Commit();
 
-private:
-    void Discard();
+    // The system's reason for the first failure.
+    SystemError Error() const { return m_error; }
 
-    std::string m_target;
-    std::string m_tempPath;
+private:
+    bool OpenInPlace();
+    bool KeepBackup();
+    void Discard();
+    bool Fail();
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_final;   // where the links of m_target end
+    std::filesystem::path m_temp;    // the new file beside it, when there is one
+    std::filesystem::path m_backup;  // the old bytes, while the target is rewritten in place
     int m_mode;
-    int m_fd = -1;
+    Backup m_backupKind;
+    bool m_inPlace = false;
+    NativeFile m_file;
+    SystemError m_error = 0;
 };

@@ -1,11 +1,9 @@
 #include "DatabaseFile.h"
 
 #include "Scrambler.h"
+#include "common/NativeFile.h"
 
-#include <cstdio>
 #include <cstring>
-
-#include <wx/wxcrt.h>
 
 namespace
 {
@@ -20,30 +18,25 @@ std::int32_t LittleEndian32(const unsigned char* bytes)
     return static_cast<std::int32_t>(value);
 }
 
-} // namespace
-
-std::int32_t ReadVersionOfDatabase(const wxString& path)
+// The first `size` bytes of a regular file.
+bool ReadHead(const std::filesystem::path& path, unsigned char* bytes, std::size_t size)
 {
-    std::FILE* file = wxFopen(path, "rb");
-    if (!file)
-        return NO_DATABASE_VERSION;
-    unsigned char bytes[4];
-    const bool complete = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    std::fclose(file);
-    return complete ? LittleEndian32(bytes) : NO_DATABASE_VERSION;
+    NativeFile file;
+    return file.OpenRegularForReading(path) && file.ReadExactly(bytes, size);
 }
 
-int CheckCandidateDatabase(const wxString& candidatePath, const wxString& installedPath)
+} // namespace
+
+std::int32_t ReadVersionOfDatabase(const std::filesystem::path& path)
 {
-    if (candidatePath.empty())
-        return DB_CHECK_INVALID;
-    std::FILE* file = wxFopen(candidatePath, "rb");
-    if (!file)
-        return DB_CHECK_INVALID;
+    unsigned char bytes[4];
+    return ReadHead(path, bytes, sizeof bytes) ? LittleEndian32(bytes) : NO_DATABASE_VERSION;
+}
+
+int CheckCandidateDatabase(const std::filesystem::path& candidatePath, const std::filesystem::path& installedPath)
+{
     unsigned char head[4 + HEADER_LENGTH];
-    const bool complete = std::fread(head, 1, sizeof head, file) == sizeof head;
-    std::fclose(file);
-    if (!complete)
+    if (!ReadHead(candidatePath, head, sizeof head))
         return DB_CHECK_INVALID;
 
     unsigned char* body = head + 4;

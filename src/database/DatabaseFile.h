@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-
-#include <wx/string.h>
+#include <filesystem>
 
 // A variable-database file: a signed 32-bit little-endian version, then an
 // SQLite 3 file whose bytes are scrambled with SCRAMBLE_KEY.
@@ -16,11 +15,12 @@ enum
     DB_CHECK_VALID = 1
 };
 
-// The version stored in the file; NO_DATABASE_VERSION when it cannot be
-// opened or is too short to hold one.
-std::int32_t ReadVersionOfDatabase(const wxString& path);
+// The version stored in the file; NO_DATABASE_VERSION when it is no regular
+// file, cannot be opened or is too short to hold one.
+std::int32_t ReadVersionOfDatabase(const std::filesystem::path& path);
 
 // Whether the candidate may replace the installed database: it must carry the
 // scrambled SQLite header, and a version below the installed one makes it
-// outdated. Reads the first 19 bytes of the candidate and nothing more.
-int CheckCandidateDatabase(const wxString& candidatePath, const wxString& installedPath);
+// outdated. Reads the first 19 bytes of the candidate and nothing more; a
+// pipe, device or folder is no database.
+int CheckCandidateDatabase(const std::filesystem::path& candidatePath, const std::filesystem::path& installedPath);

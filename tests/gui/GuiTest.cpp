@@ -48,7 +48,7 @@ void RunFor(std::chrono::milliseconds time)
 
 void LauncherTest::Start(const std::vector<std::string>& args)
 {
-    SetExecutableDirForTesting(TextFromPath(dir.Path()));
+    SetExecutableDirForTesting(folder);
     std::vector<std::string> words{"toolhub"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,11 +64,12 @@ void LauncherTest::TearDown()
 {
     if (!m_started)
         return;
+    m_started = false; // a test that starts the launcher again stops it first
     if (MainView* view = View())
         view->Destroy();
     RunUntil([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(5));
     App().OnExit();
-    SetExecutableDirForTesting(wxString());
+    SetExecutableDirForTesting({});
     TakeLogMessages();
 }
 

@@ -82,7 +82,7 @@ protected:
     void TearDown() override;
 
     Controller& App() { return *static_cast<Controller*>(wxTheApp); }
-    // Starts the launcher in `dir` with these command-line arguments.
+    // Starts the launcher in `folder` with these command-line arguments.
     void Start(const std::vector<std::string>& args = {});
     // The main window while it is open and not closing; null otherwise.
     MainView* View() const;
@@ -95,7 +95,8 @@ protected:
     // `script` once it has recorded its start (see StandIn.cpp).
     void PutTool(const std::string& exeName, const std::string& script = "");
 
-    TempDir dir; // the executable directory
+    TempDir dir;
+    std::filesystem::path folder = dir.Path(); // the executable directory: `dir` unless a test picks one below it
 
 private:
     bool m_started = false;

@@ -5,12 +5,14 @@
 #include "GuiTest.h"
 
 #include "app/ExecutableDir.h"
+#include "logic/LogicSupport.h"
 #include "database/Scrambler.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 
 
 namespace fs = std::filesystem;
@@ -83,7 +85,8 @@ enum class Candidate
     File,      // `bytes` at a path of its own
     Missing,   // a path where nothing is
     EmptyPath, // ""
-    Folder     // a folder at the path
+    Folder,    // a folder at the path
+    Fifo       // a pipe nobody writes to: opening it to read would wait
 };
 
 enum class Road
@@ -122,6 +125,7 @@ protected:
         case Candidate::Missing: return dir / "missing.veskdb";
         case Candidate::EmptyPath: return "";
         case Candidate::Folder: fs::create_directory(dir / "folder.veskdb"); return dir / "folder.veskdb";
+        case Candidate::Fifo: ::mkfifo((dir / "pipe.veskdb").c_str(), 0600); return dir / "pipe.veskdb";
         }
         return "";
     }
@@ -179,6 +183,7 @@ const InstallCase OUTCOMES[] = {
     {"Missing", "no file at the path", 10, Candidate::Missing, "", Road::Invalid, 0},
     {"EmptyPath", "an empty path names nothing", 10, Candidate::EmptyPath, "", Road::Invalid, 0},
     {"Folder", "a folder is no database", 10, Candidate::Folder, "", Road::Invalid, 0},
+    {"Fifo", "a pipe is no database, and is not waited on", 10, Candidate::Fifo, "", Road::Invalid, 0},
 };
 
 } // namespace
@@ -248,11 +253,13 @@ class InstallFailureTest : public InstallTest
 protected:
     // The copy of `candidate` fails: the failure box, the folder exactly as
     // it was (no temporary file), the candidate untouched, and the label
-    // refreshed from what is installed after the attempt. A `sizeLimit`
-    // holds the launcher's writes to that many bytes during the call.
-    void ExpectCopyFailure(const std::string& candidate, const wxString& label,
+    // refreshed from what is installed after the attempt, and the system's
+    // `reason` logged with both paths. A `sizeLimit` holds the launcher's
+    // writes to that many bytes during the call.
+    void ExpectCopyFailure(const std::string& candidate, const wxString& label, const std::string& reason,
                            std::optional<std::uint64_t> sizeLimit = std::nullopt)
     {
+        TakeLogMessages();
         const std::string candidateBytes = ReadBytes(candidate);
         const std::string before = Contents(Installed());
         const std::set<std::string> names = FolderListing(dir.Path());
@@ -270,6 +277,11 @@ protected:
         EXPECT_EQ(FolderListing(dir.Path()), names) << "no temporary file is left behind";
         EXPECT_TRUE(SameBytes(ReadBytes(candidate), candidateBytes));
         EXPECT_EQ(VersionLabel(), label) << "the label is refreshed after a failed copy too";
+        const std::string logged = "Failed to copy the file '" + candidate + "' to '" + PathText(folder / "vars.veskdb") + "' (" +
+                                   reason + ")";
+        const std::vector<std::string> messages = TakeLogMessages();
+        EXPECT_TRUE(messages.size() == 1 && messages[0].find(logged) != std::string::npos)
+            << "expected the log to say: " << logged << "\nit said: " << testing::PrintToString(messages);
     }
 };
 
@@ -278,7 +290,7 @@ TEST_F(InstallFailureTest, CopyStoppedMidwayKeepsTheInstalledFile)
     Reinstall(10);
     const std::string candidate = dir / "big.veskdb";
     WriteBytes(candidate, CandidateBytes(11, 400 * 1024));
-    ExpectCopyFailure(candidate, LabelFor(10), 64 * 1024);
+    ExpectCopyFailure(candidate, LabelFor(10), "error 27: File too large", 64 * 1024);
 }
 
 TEST_F(InstallFailureTest, TargetThatIsAFolderIsNotReplaced)
@@ -289,7 +301,7 @@ TEST_F(InstallFailureTest, TargetThatIsAFolderIsNotReplaced)
     WriteBytes(dir / "vars.veskdb/keep", "kept");
     const std::string candidate = dir / "new.veskdb";
     WriteBytes(candidate, CandidateBytes(11));
-    ExpectCopyFailure(candidate, LabelFor(-1));
+    ExpectCopyFailure(candidate, LabelFor(-1), "error 21: Is a directory");
     EXPECT_EQ(ReadBytes(dir / "vars.veskdb/keep"), "kept");
 }
 
@@ -300,6 +312,50 @@ TEST_F(InstallFailureTest, TargetThatCannotBeCreated)
     const std::string candidate = dir / "new.veskdb";
     WriteBytes(candidate, CandidateBytes(11));
     WriteBytes(dir / "plain", "a file, no folder");
-    SetExecutableDirForTesting(wxString::FromUTF8(dir / "plain/sub"));
-    ExpectCopyFailure(candidate, LabelFor(-1));
+    folder = dir / "plain/sub";
+    SetExecutableDirForTesting(folder);
+    ExpectCopyFailure(candidate, LabelFor(-1), "error 20: Not a directory");
+}
+
+// ---------------------------------------------------------------------------
+// A folder that takes no new files (a protected program folder in which
+// vars.veskdb was made writable): the database is rewritten in place.
+
+TEST_F(InstallTest, FolderThatTakesNoNewFilesStillGetsTheDatabase)
+{
+    Reinstall(10);
+    const std::string candidate = dir / "new.veskdb";
+    const std::string bytes = CandidateBytes(11, 400 * 1024);
+    WriteBytes(candidate, bytes);
+    TempDir tmp;
+    const ScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
+    const struct
+    {
+        const char* name;
+        std::optional<rlim_t> sizeLimit; // stops the copy midway
+    } cases[] = {
+        {"stopped midway: the old database comes back", 64 * 1024},
+        {"the copy goes through", std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::set<std::string> names = FolderListing(dir.Path());
+        const std::string before = ReadBytes(Installed());
+        {
+            const ScopedImmutableFolder locked(dir.Path());
+            if (!locked.Ok())
+                GTEST_SKIP() << "this file system has no immutable folders";
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(*c.sizeLimit);
+            const auto box = c.sizeLimit ? ExpectBox(COPY_FAILED, CAPTION, wxOK | wxICON_ERROR, wxID_OK)
+                                         : ExpectBox(INSTALLED, CAPTION, wxOK | wxICON_INFORMATION, wxID_OK);
+            wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(candidate)), box);
+        }
+        EXPECT_TRUE(SameBytes(ReadBytes(Installed()), c.sizeLimit ? before : bytes));
+        EXPECT_EQ(VersionLabel(), LabelFor(c.sizeLimit ? 10 : 11));
+        EXPECT_EQ(FolderListing(dir.Path()), names);
+        EXPECT_TRUE(FolderListing(tmp.Path()).empty()) << "the old database's copy was left behind";
+    }
 }

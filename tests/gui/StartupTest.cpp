@@ -5,11 +5,14 @@
 #include "GuiTest.h"
 
 #include "app/Identifiers.h"
+#include "common/SystemText.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -142,6 +145,8 @@ class StartupVersionTest : public LauncherTest, public ::testing::WithParamInter
 };
 
 const char* const FOLDER = "(folder)";
+const char* const FIFO = "(fifo)";     // opening it would wait for a writer
+const char* const DEVICE = "(device)"; // a link to /dev/zero: zero bytes, endlessly
 
 const VersionCase VERSIONS[] = {
     {"NoFile", "nothing installed", std::nullopt, "Current Version: -1"},
@@ -154,6 +159,8 @@ const VersionCase VERSIONS[] = {
      DatabaseBytes(9, SqliteFileBytes(), "another key, 50 characters long, is not the build's"),
      "Current Version: 9"},
     {"Folder", "a folder of that name holds no version", std::string(FOLDER), "Current Version: -1"},
+    {"Fifo", "a pipe is no file and is not waited on", std::string(FIFO), "Current Version: -1"},
+    {"Device", "a device is no file, though it gives four bytes", std::string(DEVICE), "Current Version: -1"},
 };
 
 } // namespace
@@ -165,6 +172,10 @@ TEST_P(StartupVersionTest, ShowsTheInstalledVersion)
     ScopedEnv english("LANGUAGE", nullptr);
     if (version.installed == std::string(FOLDER))
         fs::create_directory(dir / "vars.veskdb");
+    else if (version.installed == std::string(FIFO))
+        ASSERT_EQ(::mkfifo((dir / "vars.veskdb").c_str(), 0600), 0);
+    else if (version.installed == std::string(DEVICE))
+        fs::create_symlink("/dev/zero", dir / "vars.veskdb");
     else if (version.installed)
         WriteBytes(dir / "vars.veskdb", *version.installed);
     Start();
@@ -173,6 +184,53 @@ TEST_P(StartupVersionTest, ShowsTheInstalledVersion)
 
 INSTANTIATE_TEST_SUITE_P(Versions, StartupVersionTest, ::testing::ValuesIn(VERSIONS),
                          [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The folder's name and what stands at the place of pref.set
+
+using StartupPlacesTest = LauncherTest;
+
+TEST_F(StartupPlacesTest, FolderWhoseNameIsNoTextIsStillItsFolder)
+{
+    ScopedEnv english("LANGUAGE", nullptr);
+    for (const char* name : {"caf\xE9", "caf\xC3\xA9"}) // Latin-1 and UTF-8
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
+        folder = dir / name;
+        fs::create_directory(folder);
+        WriteBytes(folder / "vars.veskdb", DatabaseBytes(42));
+        WriteScript(folder / "TraceSetup.exe", "exit 0");
+        WriteBytes(folder / "new.veskdb", DatabaseBytes(43));
+        Start();
+        EXPECT_EQ(VersionLabel(), "Current Version: 42");
+        EXPECT_EQ(ToolLabels(*View()), std::vector<std::string>{"Start TraceSetup"});
+        // The path goes out as text and comes back as the same bytes.
+        wxTEST_DIALOG(App().InstallDatabase(TextFromPath(folder / "new.veskdb")),
+                      ExpectBox(INSTALLED, INSTALL_CAPTION, wxOK | wxICON_INFORMATION, wxID_OK));
+        EXPECT_TRUE(SameBytes(ReadBytes(folder / "vars.veskdb"), DatabaseBytes(43)));
+        EXPECT_EQ(VersionLabel(), "Current Version: 43");
+        TearDown();
+    }
+}
+
+TEST_F(StartupPlacesTest, PipeOrDeviceInPlaceOfPreferencesIsNoFile)
+{
+    // Reading either would never end (a pipe waits for a writer, a device
+    // gives bytes without a line end); the alarm turns that into a failure.
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    for (const char* target : {"fifo", "/dev/zero"})
+    {
+        SCOPED_TRACE(target);
+        fs::remove(dir / "pref.set");
+        fs::create_symlink(target, dir / "pref.set");
+        ::alarm(20);
+        Start();
+        ::alarm(0);
+        EXPECT_NE(View(), nullptr);
+        EXPECT_TRUE(fs::is_symlink(dir / "pref.set"));
+        TearDown();
+    }
+}
 
 // ---------------------------------------------------------------------------
 // What the start-up leaves on disk

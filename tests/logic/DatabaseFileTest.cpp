@@ -13,11 +13,6 @@
 namespace
 {
 
-wxString Wx(const std::string& path)
-{
-    return wxString::FromUTF8(path);
-}
-
 // SCRAMBLE_KEY with `change` applied to each of its characters 0 to 49.
 template <typename Change>
 std::string KeyWith(Change change)
@@ -56,7 +51,7 @@ TEST(DatabaseVersion, ReadsTheFirstFourBytesSignedLittleEndian)
         const std::string path = dir / "vars.veskdb";
         if (c.file)
             WriteBytes(path, *c.file);
-        EXPECT_EQ(ReadVersionOfDatabase(Wx(path)), c.expected);
+        EXPECT_EQ(ReadVersionOfDatabase(path), c.expected);
     }
 }
 
@@ -124,7 +119,7 @@ TEST(DatabaseCheck, HeaderAndVersionsDecide)
             WriteBytes(installed, *c.installed);
         if (c.candidate)
             WriteBytes(candidate, *c.candidate);
-        EXPECT_EQ(CheckCandidateDatabase(Wx(candidate), Wx(installed)), c.expected);
+        EXPECT_EQ(CheckCandidateDatabase(candidate, installed), c.expected);
         // The check changes neither file.
         if (c.candidate)
         {
@@ -146,7 +141,7 @@ TEST(DatabaseCheck, KeyDifferingInTheLowBitsOfCharsZeroToFourteenFails)
             const std::string key = KeyWith([&](std::size_t i, unsigned char c) { return i == k ? c ^ bits : c; });
             TempDir dir;
             WriteBytes(dir / "varsnew.veskdb", DatabaseBytes(7, SqliteFileBytes(), key.c_str()));
-            EXPECT_EQ(CheckCandidateDatabase(Wx(dir / "varsnew.veskdb"), Wx(dir / "vars.veskdb")),
+            EXPECT_EQ(CheckCandidateDatabase(dir / "varsnew.veskdb", dir / "vars.veskdb"),
                       DB_CHECK_INVALID);
         }
 }
@@ -159,6 +154,6 @@ TEST(DatabaseCheck, ReadsOnlyTheHeadOfAHugeCandidate)
     if (::truncate(candidate.c_str(), off_t(1) << 40) != 0) // 1 TiB, sparse
         GTEST_SKIP() << "no sparse file of 1 TiB here";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(CheckCandidateDatabase(Wx(candidate), Wx(dir / "vars.veskdb")), DB_CHECK_VALID);
+    EXPECT_EQ(CheckCandidateDatabase(candidate, dir / "vars.veskdb"), DB_CHECK_VALID);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }

@@ -1,5 +1,13 @@
 #include "Controller.h"
 
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/process.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+
 #include "ExecutableDir.h"
 #include "Identifiers.h"
 #include "LauncherEntry.h"
@@ -16,14 +24,6 @@
 
 #include <filesystem>
 #include <vector>
-
-#include <wx/choice.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/process.h>
-#include <wx/textctrl.h>
-#include <wx/textdlg.h>
 
 namespace
 {

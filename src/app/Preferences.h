@@ -3,6 +3,14 @@
 #include <filesystem>
 #include <string>
 
+// <windows.h>, which the library's headers bring in on Windows, makes
+// SetPort a macro for a printer function. Included after it, this header
+// takes the name back; files that call SetPort include the library's
+// headers first.
+#ifdef SetPort
+#undef SetPort
+#endif
+
 // How the updater logs on to the proxy.
 enum
 {

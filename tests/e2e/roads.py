@@ -18,8 +18,10 @@ import time
 import unittest
 import warnings
 
+import common
 import harness
-from harness import Launcher, database_bytes, read_bytes, shell_quote, wait_until, write_script
+from common import database_bytes, read_bytes, wait_until
+from harness import Launcher, shell_quote, write_script
 
 # Below the TIMEOUT that ctest gives each road, so that a road that hangs
 # fails here, with its clean-up and the program's output.
@@ -41,7 +43,7 @@ class Roads(unittest.TestCase):
         signal.alarm(0)
 
     def database(self, version):
-        return database_bytes(version, harness.sqlite_file_bytes(self.launcher.root), harness.Options.key)
+        return database_bytes(version, common.sqlite_file_bytes(self.launcher.root), harness.Options.key)
 
     def wait_for_version(self, version):
         expected = f"Current Version: {version}"
@@ -179,7 +181,7 @@ class Roads(unittest.TestCase):
             file.write(self.database(42))
         launcher.start()
         main = launcher.main_window()
-        for tool in harness.SUITE_TOOLS:
+        for tool in common.SUITE_TOOLS:
             launcher.wait_for("push button", f"Start {tool}", main)
         self.wait_for_version(42)
 

@@ -217,7 +217,7 @@ def main():
         # own; each road gives up by itself within its budget.
         sys.exit(harness.run_in_session([sys.executable, *sys.argv, "--in-session"], timeout=10 * 60))
 
-    harness.die_with_parent()
+    common.die_with_parent()
     key = read_bytes(options.key_file)
     if len(key) != 50:
         parser.error(f"the key file holds {len(key)} bytes, not 50")

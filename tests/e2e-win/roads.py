@@ -11,10 +11,7 @@ does this); each road starts its own display and Wine server:
 
 import argparse
 import os
-import signal
-import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -32,16 +29,12 @@ ROAD_BUDGET_SECONDS = 100
 
 class Roads(unittest.TestCase):
     def setUp(self):
-        def out_of_time(signum, frame):
-            raise TimeoutError(f"the road took longer than {ROAD_BUDGET_SECONDS} s")
-
-        signal.signal(signal.SIGALRM, out_of_time)
-        signal.alarm(ROAD_BUDGET_SECONDS)
+        common.limit_road(ROAD_BUDGET_SECONDS)
         self.session = self.enterContext(WineSession())
         self.launcher = self.enterContext(Launcher(self.session))
 
     def tearDown(self):
-        signal.alarm(0)
+        common.limit_road(0)
 
     def database(self, version):
         return database_bytes(version, common.sqlite_file_bytes(self.launcher.root), winsession.Options.key)
@@ -147,30 +140,8 @@ class Roads(unittest.TestCase):
         for tool in common.SUITE_TOOLS:
             self.assertIsNotNone(main.control("Button", f"Start {tool}"), tool)
         left, top, right, bottom = main.rect
-        # Settled: two captures in a row that agree.
-        previous = [None]
-
-        def settled():
-            pixels = self.session.capture(main.rect)
-            same = pixels == previous[0]
-            previous[0] = pixels
-            return pixels if same else None
-
-        pixels = wait_until(settled, 10, "the window to be drawn", interval=0.3)
-        width, height = right - left, bottom - top
-        self.assertEqual(len(pixels), width * height * 3)
-        # Not one flat colour: the window has been drawn.
-        self.assertGreater(len(set(pixels[i : i + 3] for i in range(0, len(pixels), 3))), 16)
-
-        os.makedirs(winsession.Options.artifacts, exist_ok=True)
-        target = os.path.join(winsession.Options.artifacts, "main-window.png")
-        subprocess.run(
-            ["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-", "-strip", target],
-            input=pixels,
-            check=True,
-            timeout=20,
-        )
-        print(f"\nscreenshot: {target}", file=sys.stderr)
+        pixels = common.settled_capture(lambda: self.session.capture(main.rect))
+        common.save_screenshot(pixels, right - left, bottom - top, winsession.Options.artifacts)
 
 
 def main():
@@ -192,10 +163,7 @@ def main():
         setattr(winsession.Options, name, os.path.abspath(getattr(options, name)))
     winsession.Options.key = key
 
-    started = time.monotonic()
-    program = unittest.main(module=__name__, argv=[sys.argv[0], "-v", *rest], exit=False)
-    print(f"{time.monotonic() - started:.1f} s", file=sys.stderr)
-    sys.exit(0 if program.result.wasSuccessful() else 1)
+    common.run_roads(__name__, rest)
 
 
 if __name__ == "__main__":

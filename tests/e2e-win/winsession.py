@@ -20,11 +20,20 @@ import fcntl
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 from dataclasses import dataclass, field
 
-from common import SUITE_TOOLS, Display, Hopeless, read_bytes, start_process, stop_process, wait_until
+from common import (
+    SUITE_TOOLS,
+    Display,
+    Hopeless,
+    LauncherFolder,
+    capture,
+    read_bytes,
+    start_process,
+    stop_process,
+    wait_until,
+)
 
 MAIN_TITLE = "VESK Applications"
 
@@ -158,8 +167,8 @@ class WineSession:
         self._wine_tool(["wineserver", "-w"], timeout=60)
 
     def _wine_tool(self, args, timeout=30):
-        result = subprocess.run(args, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, timeout=timeout)
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        result = subprocess.run(args, env=self.env, timeout=timeout, **quiet)
         if result.returncode != 0:
             raise AssertionError(f"{args} failed with {result.returncode}")
 
@@ -173,7 +182,7 @@ class WineSession:
     def close(self):
         if self.server is not None:
             # Ends every program of the prefix, then the server itself.
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, timeout=20)
             try:
                 self.server.wait(10)
             except subprocess.TimeoutExpired:
@@ -241,15 +250,7 @@ class WineSession:
     def capture(self, rect):
         """The pixels of a part of the screen as raw RGB bytes."""
         left, top, right, bottom = rect
-        result = subprocess.run(
-            ["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "-depth", "8", "rgb:-"],
-            env=self.env,
-            capture_output=True,
-            timeout=20,
-        )
-        if result.returncode != 0:
-            raise AssertionError(f"import failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
+        return capture(self.env, "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}")
 
 
 def _try_lock(lock):
@@ -264,34 +265,13 @@ def _try_lock(lock):
 # The launcher
 
 
-class Launcher:
+class Launcher(LauncherFolder):
     """A copy of toolhub.exe in a temporary executable directory, run in a
     Wine session. Use as a context manager."""
 
     def __init__(self, session):
+        super().__init__(Options.program, Options.catalogs, "toolhub.exe")
         self.session = session
-        self.root = tempfile.mkdtemp(prefix="toolhub-e2e-win-")
-        # A blank in the folder: every path the program builds from it must
-        # still come out as one piece.
-        self.dir = os.path.join(self.root, "launcher dir")
-        os.mkdir(self.dir)
-        self.program = self.path("toolhub.exe")
-        shutil.copy2(Options.program, self.program)
-        if Options.catalogs and os.path.isdir(Options.catalogs):
-            shutil.copytree(Options.catalogs, self.path("lang"))
-        self.log_path = os.path.join(self.root, "log.txt")
-        self.log = open(self.log_path, "w", encoding="utf-8")
-        self.process = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, error, trace):
-        self.close()
-        return False
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
 
     def install_tools(self, names=SUITE_TOOLS):
         """The stand-in under each tool's name: it records how it was
@@ -357,19 +337,3 @@ class Launcher:
         control = box.control("Button", button)
         assert control, f"no button {button!r} in {box}"
         self.session.click(control)
-
-    def wait_for_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout} s") from None
-
-    def close(self):
-        stop_process(self.process)
-        self.log.close()
-        # For the record of a failed run; ctest shows it only then.
-        with open(self.log_path, encoding="utf-8", errors="replace") as log:
-            text = log.read().strip()
-        if text:
-            print("--- output of the program ---\n" + text, file=sys.stderr)
-        shutil.rmtree(self.root, ignore_errors=True)

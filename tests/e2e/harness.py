@@ -14,10 +14,8 @@ and also when the process that started it dies (PR_SET_PDEATHSIG).
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 import gi
 
@@ -25,7 +23,17 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
-from common import SUITE_TOOLS, Display, Hopeless, start_process, stop_process, wait_until  # noqa: E402
+from common import (  # noqa: E402
+    SUITE_TOOLS,
+    Display,
+    Hopeless,
+    LauncherFolder,
+    capture,
+    settled_capture,
+    start_process,
+    stop_process,
+    wait_until,
+)
 
 # Calls into the program time out rather than hang: a program that does not
 # answer makes the waiting call fail, and the wait around it tries again.
@@ -85,41 +93,18 @@ def run_in_session(argv, timeout):
 # The launcher
 
 
-class Launcher:
+class Launcher(LauncherFolder):
     """A copy of the built program in a temporary executable directory, run
     on this run's display. Use as a context manager."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="toolhub-e2e-")
-        # A blank in the folder: every path the program builds from it must
-        # still come out as one piece.
-        self.dir = os.path.join(self.root, "launcher dir")
-        os.mkdir(self.dir)
-        # Copied, not linked: the program resolves links and would look
-        # beside the build's copy.
-        self.program = os.path.join(self.dir, "toolhub")
-        shutil.copy2(Options.program, self.program)
-        if Options.catalogs and os.path.isdir(Options.catalogs):
-            shutil.copytree(Options.catalogs, os.path.join(self.dir, "lang"))
-        self.log_path = os.path.join(self.root, "log.txt")
-        self.log = open(self.log_path, "w", encoding="utf-8")
+        super().__init__(Options.program, Options.catalogs, "toolhub")
         # English texts, the accessibility bridge on, X11 rather than any
         # other backend that may be around.
         self.env = dict(os.environ, LANG="C.UTF-8", GDK_BACKEND="x11")
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "NO_AT_BRIDGE"):
             self.env.pop(name, None)
-        self.process = None
         self.app = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, error, trace):
-        self.close()
-        return False
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
 
     def install_tools(self, names=SUITE_TOOLS):
         """Stand-ins for the suite's tools: each records how many arguments
@@ -146,22 +131,6 @@ class Launcher:
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
         return None
-
-    def wait_for_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout} s") from None
-
-    def close(self):
-        stop_process(self.process)
-        self.log.close()
-        # For the record of a failed run; ctest shows it only then.
-        with open(self.log_path, encoding="utf-8", errors="replace") as log:
-            text = log.read().strip()
-        if text:
-            print("--- output of the program ---\n" + text, file=sys.stderr)
-        shutil.rmtree(self.root, ignore_errors=True)
 
     # -- Reading the windows ------------------------------------------------
 
@@ -260,28 +229,10 @@ class Launcher:
 
     def capture(self, window):
         """The window's pixels as raw RGB bytes."""
-        result = subprocess.run(
-            ["import", "-window", window, "-depth", "8", "rgb:-"],
-            env=self.env,
-            capture_output=True,
-            timeout=20,
-        )
-        if result.returncode != 0:
-            raise AssertionError(f"import failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
+        return capture(self.env, "-window", window)
 
     def settled_capture(self, window, timeout=10):
-        """A capture taken once the window has stopped changing: two in a
-        row that agree."""
-        previous = [None]
-
-        def settled():
-            pixels = self.capture(window)
-            same = pixels == previous[0]
-            previous[0] = pixels
-            return pixels if same else None
-
-        return wait_until(settled, timeout, "the window to be drawn", interval=0.2)
+        return settled_capture(lambda: self.capture(window), timeout)
 
     # -- Acting -------------------------------------------------------------
 

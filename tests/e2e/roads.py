@@ -11,8 +11,6 @@ its own display and session bus:
 
 import argparse
 import os
-import signal
-import subprocess
 import sys
 import time
 import unittest
@@ -30,17 +28,13 @@ ROAD_BUDGET_SECONDS = 60
 
 class Roads(unittest.TestCase):
     def setUp(self):
-        def out_of_time(signum, frame):
-            raise TimeoutError(f"the road took longer than {ROAD_BUDGET_SECONDS} s")
-
-        signal.signal(signal.SIGALRM, out_of_time)
-        signal.alarm(ROAD_BUDGET_SECONDS)
+        common.limit_road(ROAD_BUDGET_SECONDS)
         # pyatspi calls parts of its own library that are deprecated.
         warnings.filterwarnings("ignore", category=DeprecationWarning, module=r"pyatspi\b")
         self.launcher = self.enterContext(Launcher())
 
     def tearDown(self):
-        signal.alarm(0)
+        common.limit_road(0)
 
     def database(self, version):
         return database_bytes(version, common.sqlite_file_bytes(self.launcher.root), harness.Options.key)
@@ -188,19 +182,7 @@ class Roads(unittest.TestCase):
         (window,) = launcher.windows_titled("VESK Applications")
         width, height = launcher.window_geometry(window)[2:]
         pixels = launcher.settled_capture(window)
-        self.assertEqual(len(pixels), width * height * 3)
-        # Not one flat colour: the window has been drawn.
-        self.assertGreater(len(set(pixels[i : i + 3] for i in range(0, len(pixels), 3))), 16)
-
-        os.makedirs(harness.Options.artifacts, exist_ok=True)
-        target = os.path.join(harness.Options.artifacts, "main-window.png")
-        subprocess.run(
-            ["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-", "-strip", target],
-            input=pixels,
-            check=True,
-            timeout=20,
-        )
-        print(f"\nscreenshot: {target}", file=sys.stderr)
+        common.save_screenshot(pixels, width, height, harness.Options.artifacts)
 
 
 def main():
@@ -226,10 +208,7 @@ def main():
     harness.Options.key = key
     harness.Options.artifacts = os.path.abspath(options.artifacts)
 
-    started = time.monotonic()
-    program = unittest.main(module=__name__, argv=[sys.argv[0], "-v", *rest], exit=False)
-    print(f"{time.monotonic() - started:.1f} s", file=sys.stderr)
-    sys.exit(0 if program.result.wasSuccessful() else 1)
+    common.run_roads(__name__, rest)
 
 
 if __name__ == "__main__":

@@ -13,16 +13,9 @@ Every wait is bounded; everything started here is killed when the test ends,
 and also when the process that started it dies (PR_SET_PDEATHSIG).
 """
 
-import ctypes
 import os
-import select
-import shutil
-import signal
-import struct
 import subprocess
 import sys
-import tempfile
-import time
 
 import gi
 
@@ -30,12 +23,21 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
+from common import (  # noqa: E402
+    SUITE_TOOLS,
+    Display,
+    Hopeless,
+    LauncherFolder,
+    capture,
+    settled_capture,
+    start_process,
+    stop_process,
+    wait_until,
+)
+
 # Calls into the program time out rather than hang: a program that does not
 # answer makes the waiting call fail, and the wait around it tries again.
 Atspi.set_timeout(2000, 10000)
-
-SUITE_TOOLS = ("TraceSetup", "TraceBrowse", "ParamEditor", "FieldLink")
-SCREEN = "1024x768x24"
 
 
 class Options:
@@ -46,55 +48,6 @@ class Options:
     catalogs = None
     key = None
     artifacts = None
-
-
-def die_with_parent():
-    """Ends the calling process when the one that started it ends."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-
-
-def start_process(args, **kwargs):
-    """A child that cannot outlive this test process."""
-    return subprocess.Popen(args, preexec_fn=die_with_parent, **kwargs)
-
-
-def stop_process(process, grace=3.0):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(grace)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(grace)
-
-
-class Hopeless(AssertionError):
-    """Waiting longer cannot help: the program has ended, say."""
-
-
-def wait_until(condition, timeout, what, interval=0.1):
-    """Polls `condition` until it gives a true value and returns that value.
-
-    An exception from the condition counts as "not yet" (an accessible that
-    went away, a window not mapped yet), except `Hopeless`; the last one is
-    reported when time runs out."""
-    deadline = time.monotonic() + timeout
-    last_error = None
-    while True:
-        try:
-            value = condition()
-            if value:
-                return value
-        except Hopeless:
-            raise
-        except Exception as error:  # noqa: BLE001 - reported below
-            last_error = error
-        if time.monotonic() >= deadline:
-            detail = f" (last error: {last_error!r})" if last_error else ""
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}{detail}")
-        time.sleep(interval)
 
 
 # ---------------------------------------------------------------------------
@@ -113,77 +66,8 @@ def shell_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
-def read_bytes(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def sqlite_file_bytes(folder):
-    """The bytes of a real SQLite 3 database made by the sqlite3 tool."""
-    path = os.path.join(folder, "fixture.sqlite")
-    subprocess.run(
-        [
-            "sqlite3",
-            path,
-            "CREATE TABLE vars(id INTEGER PRIMARY KEY, name TEXT, unit TEXT);"
-            "INSERT INTO vars(name, unit) VALUES('flow_temperature', 'degC'), ('compressor_speed', 'rpm');",
-        ],
-        check=True,
-        timeout=20,
-    )
-    data = read_bytes(path)
-    os.remove(path)
-    return data
-
-
-def database_bytes(version, body, key):
-    """A database file as the suite ships it: the version as a signed 32-bit
-    little-endian number, then the SQLite file with each byte k XORed with
-    the low three bits of key character k mod 50, moved to the top."""
-    scrambled = bytes(byte ^ ((key[k % len(key)] << 5) & 0xFF) for k, byte in enumerate(body))
-    return struct.pack("<i", version) + scrambled
-
-
 # ---------------------------------------------------------------------------
-# The display
-
-
-class Display:
-    """An Xvfb server of this run's own, on the first free display number."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.server = start_process(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                pass_fds=(write_end,),
-            )
-        finally:
-            os.close(write_end)
-        try:
-            number = self._read_display_number(read_end, timeout=15)
-        except Exception:
-            stop_process(self.server)
-            raise
-        finally:
-            os.close(read_end)
-        self.name = f":{number}"
-
-    def _read_display_number(self, fd, timeout):
-        text = b""
-        deadline = time.monotonic() + timeout
-        while not text.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
-                raise AssertionError(f"Xvfb gave no display number within {timeout} s")
-            chunk = os.read(fd, 64)
-            if not chunk:
-                raise AssertionError("Xvfb ended before it gave a display number")
-            text += chunk
-        return int(text)
-
-    def close(self):
-        stop_process(self.server)
+# The session
 
 
 def run_in_session(argv, timeout):
@@ -209,41 +93,18 @@ def run_in_session(argv, timeout):
 # The launcher
 
 
-class Launcher:
+class Launcher(LauncherFolder):
     """A copy of the built program in a temporary executable directory, run
     on this run's display. Use as a context manager."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="toolhub-e2e-")
-        # A blank in the folder: every path the program builds from it must
-        # still come out as one piece.
-        self.dir = os.path.join(self.root, "launcher dir")
-        os.mkdir(self.dir)
-        # Copied, not linked: the program resolves links and would look
-        # beside the build's copy.
-        self.program = os.path.join(self.dir, "toolhub")
-        shutil.copy2(Options.program, self.program)
-        if Options.catalogs and os.path.isdir(Options.catalogs):
-            shutil.copytree(Options.catalogs, os.path.join(self.dir, "lang"))
-        self.log_path = os.path.join(self.root, "log.txt")
-        self.log = open(self.log_path, "w", encoding="utf-8")
+        super().__init__(Options.program, Options.catalogs, "toolhub")
         # English texts, the accessibility bridge on, X11 rather than any
         # other backend that may be around.
         self.env = dict(os.environ, LANG="C.UTF-8", GDK_BACKEND="x11")
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "NO_AT_BRIDGE"):
             self.env.pop(name, None)
-        self.process = None
         self.app = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, kind, error, trace):
-        self.close()
-        return False
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
 
     def install_tools(self, names=SUITE_TOOLS):
         """Stand-ins for the suite's tools: each records how many arguments
@@ -270,22 +131,6 @@ class Launcher:
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
         return None
-
-    def wait_for_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout} s") from None
-
-    def close(self):
-        stop_process(self.process)
-        self.log.close()
-        # For the record of a failed run; ctest shows it only then.
-        with open(self.log_path, encoding="utf-8", errors="replace") as log:
-            text = log.read().strip()
-        if text:
-            print("--- output of the program ---\n" + text, file=sys.stderr)
-        shutil.rmtree(self.root, ignore_errors=True)
 
     # -- Reading the windows ------------------------------------------------
 
@@ -384,28 +229,10 @@ class Launcher:
 
     def capture(self, window):
         """The window's pixels as raw RGB bytes."""
-        result = subprocess.run(
-            ["import", "-window", window, "-depth", "8", "rgb:-"],
-            env=self.env,
-            capture_output=True,
-            timeout=20,
-        )
-        if result.returncode != 0:
-            raise AssertionError(f"import failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout
+        return capture(self.env, "-window", window)
 
     def settled_capture(self, window, timeout=10):
-        """A capture taken once the window has stopped changing: two in a
-        row that agree."""
-        previous = [None]
-
-        def settled():
-            pixels = self.capture(window)
-            same = pixels == previous[0]
-            previous[0] = pixels
-            return pixels if same else None
-
-        return wait_until(settled, timeout, "the window to be drawn", interval=0.2)
+        return settled_capture(lambda: self.capture(window), timeout)
 
     # -- Acting -------------------------------------------------------------
 

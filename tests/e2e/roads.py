@@ -11,15 +11,15 @@ its own display and session bus:
 
 import argparse
 import os
-import signal
-import subprocess
 import sys
 import time
 import unittest
 import warnings
 
+import common
 import harness
-from harness import Launcher, database_bytes, read_bytes, shell_quote, wait_until, write_script
+from common import database_bytes, read_bytes, wait_until
+from harness import Launcher, shell_quote, write_script
 
 # Below the TIMEOUT that ctest gives each road, so that a road that hangs
 # fails here, with its clean-up and the program's output.
@@ -28,20 +28,16 @@ ROAD_BUDGET_SECONDS = 60
 
 class Roads(unittest.TestCase):
     def setUp(self):
-        def out_of_time(signum, frame):
-            raise TimeoutError(f"the road took longer than {ROAD_BUDGET_SECONDS} s")
-
-        signal.signal(signal.SIGALRM, out_of_time)
-        signal.alarm(ROAD_BUDGET_SECONDS)
+        common.limit_road(ROAD_BUDGET_SECONDS)
         # pyatspi calls parts of its own library that are deprecated.
         warnings.filterwarnings("ignore", category=DeprecationWarning, module=r"pyatspi\b")
         self.launcher = self.enterContext(Launcher())
 
     def tearDown(self):
-        signal.alarm(0)
+        common.limit_road(0)
 
     def database(self, version):
-        return database_bytes(version, harness.sqlite_file_bytes(self.launcher.root), harness.Options.key)
+        return database_bytes(version, common.sqlite_file_bytes(self.launcher.root), harness.Options.key)
 
     def wait_for_version(self, version):
         expected = f"Current Version: {version}"
@@ -179,26 +175,14 @@ class Roads(unittest.TestCase):
             file.write(self.database(42))
         launcher.start()
         main = launcher.main_window()
-        for tool in harness.SUITE_TOOLS:
+        for tool in common.SUITE_TOOLS:
             launcher.wait_for("push button", f"Start {tool}", main)
         self.wait_for_version(42)
 
         (window,) = launcher.windows_titled("VESK Applications")
         width, height = launcher.window_geometry(window)[2:]
         pixels = launcher.settled_capture(window)
-        self.assertEqual(len(pixels), width * height * 3)
-        # Not one flat colour: the window has been drawn.
-        self.assertGreater(len(set(pixels[i : i + 3] for i in range(0, len(pixels), 3))), 16)
-
-        os.makedirs(harness.Options.artifacts, exist_ok=True)
-        target = os.path.join(harness.Options.artifacts, "main-window.png")
-        subprocess.run(
-            ["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-", "-strip", target],
-            input=pixels,
-            check=True,
-            timeout=20,
-        )
-        print(f"\nscreenshot: {target}", file=sys.stderr)
+        common.save_screenshot(pixels, width, height, harness.Options.artifacts)
 
 
 def main():
@@ -215,7 +199,7 @@ def main():
         # own; each road gives up by itself within its budget.
         sys.exit(harness.run_in_session([sys.executable, *sys.argv, "--in-session"], timeout=10 * 60))
 
-    harness.die_with_parent()
+    common.die_with_parent()
     key = read_bytes(options.key_file)
     if len(key) != 50:
         parser.error(f"the key file holds {len(key)} bytes, not 50")
@@ -224,10 +208,7 @@ def main():
     harness.Options.key = key
     harness.Options.artifacts = os.path.abspath(options.artifacts)
 
-    started = time.monotonic()
-    program = unittest.main(module=__name__, argv=[sys.argv[0], "-v", *rest], exit=False)
-    print(f"{time.monotonic() - started:.1f} s", file=sys.stderr)
-    sys.exit(0 if program.result.wasSuccessful() else 1)
+    common.run_roads(__name__, rest)
 
 
 if __name__ == "__main__":

@@ -181,7 +181,9 @@ std::string FaultReason(WriteFault fault)
     switch (fault)
     {
     case WriteFault::SizeLimit: return "error 27: File too large";
-    case WriteFault::HeldOpen: return "error 32: Sharing violation.";
+    // Wine's answer to a rename over a file held open (Windows may say 32,
+    // a sharing violation).
+    case WriteFault::HeldOpen: return "error 5: Access denied.";
     case WriteFault::ReadOnly: return "error 5: Access denied.";
     }
     return "";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,5 +224,9 @@ private:
     std::optional<ScopedReadOnlyAttribute> m_readOnly;
 };
 
-// A name for each, for the names of tests.
+// A name for each, for the names of tests and their output.
 const char* FaultName(WriteFault fault);
+inline void PrintTo(WriteFault fault, std::ostream* out)
+{
+    *out << FaultName(fault);
+}

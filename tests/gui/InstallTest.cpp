@@ -297,7 +297,10 @@ TEST_P(InstallFaultTest, KeepsTheInstalledFile)
     Reinstall(10);
     const fs::path candidate = dir / "big.veskdb";
     WriteBytes(candidate, CandidateBytes(11, 400 * 1024));
-    ExpectCopyFailure(candidate, LabelFor(10), FaultReason(GetParam()), GetParam());
+    // The label is read again while the fault lasts: a file held open by
+    // another program cannot be read either.
+    ExpectCopyFailure(candidate, LabelFor(GetParam() == WriteFault::HeldOpen ? -1 : 10), FaultReason(GetParam()),
+                      GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Copy, InstallFaultTest,

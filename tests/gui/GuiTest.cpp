@@ -51,11 +51,22 @@ void LauncherTest::Start(const std::vector<std::string>& args)
     SetExecutableDirForTesting(folder);
     std::vector<std::string> words{"toolhub"};
     words.insert(words.end(), args.begin(), args.end());
+    // On POSIX arguments come as bytes; Windows hands the program wide text.
     std::vector<char*> argv;
+    std::vector<std::wstring> wideWords;
+    std::vector<wchar_t*> wideArgv;
     for (std::string& word : words)
+    {
         argv.push_back(word.data());
+        wideWords.push_back(wxString::FromUTF8(word).ToStdWstring());
+    }
+    for (std::wstring& word : wideWords)
+        wideArgv.push_back(word.data());
     App().argc = static_cast<int>(argv.size());
-    App().argv.Init(App().argc, argv.data());
+    if (OnPosix())
+        App().argv.Init(App().argc, argv.data());
+    else
+        App().argv.Init(App().argc, wideArgv.data());
     m_started = true;
     ASSERT_TRUE(App().OnInit());
 }

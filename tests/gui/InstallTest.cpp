@@ -5,15 +5,13 @@
 #include "GuiTest.h"
 
 #include "app/ExecutableDir.h"
-#include "logic/LogicSupport.h"
+#include "common/SystemText.h"
 #include "database/Scrambler.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
-
 
 namespace fs = std::filesystem;
 
@@ -31,7 +29,7 @@ const wxString COPY_FAILED = "An unknown error occured while installing the data
 constexpr std::int32_t START_VERSION = 100;
 
 // What is at `path`, comparable before and after an installation.
-std::string Contents(const std::string& path)
+std::string Contents(const fs::path& path)
 {
     if (fs::is_directory(path))
         return "(a folder)";
@@ -62,7 +60,7 @@ protected:
         ASSERT_EQ(VersionLabel(), LabelFor(START_VERSION));
     }
 
-    std::string Installed() const { return dir / "vars.veskdb"; }
+    fs::path Installed() const { return dir / "vars.veskdb"; }
 
     // vars.veskdb changes behind the launcher's back: the label keeps showing
     // START_VERSION until the launcher reads the file again.
@@ -117,7 +115,7 @@ void PrintTo(const InstallCase& install, std::ostream* out)
 class InstallOutcomeTest : public InstallTest, public ::testing::WithParamInterface<InstallCase>
 {
 protected:
-    std::string PutCandidate(const InstallCase& install)
+    fs::path PutCandidate(const InstallCase& install)
     {
         switch (install.candidate)
         {
@@ -125,14 +123,14 @@ protected:
         case Candidate::Missing: return dir / "missing.veskdb";
         case Candidate::EmptyPath: return "";
         case Candidate::Folder: fs::create_directory(dir / "folder.veskdb"); return dir / "folder.veskdb";
-        case Candidate::Fifo: ::mkfifo((dir / "pipe.veskdb").c_str(), 0600); return dir / "pipe.veskdb";
+        case Candidate::Fifo: EXPECT_TRUE(MakeFifo(dir / "pipe.veskdb")); return dir / "pipe.veskdb";
         }
         return "";
     }
 
-    void Install(Road road, const std::string& candidate)
+    void Install(Road road, const fs::path& candidate)
     {
-        const wxString path = wxString::FromUTF8(candidate);
+        const wxString path = TextFromPath(candidate);
         switch (road)
         {
         case Road::Installed:
@@ -192,9 +190,11 @@ TEST_P(InstallOutcomeTest, FollowsTheCheck)
 {
     const InstallCase& install = GetParam();
     SCOPED_TRACE(install.why);
+    if (install.candidate == Candidate::Fifo && !OnPosix())
+        GTEST_SKIP() << "Windows has no FIFO at a file's path";
     Reinstall(install.installed);
     const std::string before = Contents(Installed());
-    const std::string candidate = PutCandidate(install);
+    const fs::path candidate = PutCandidate(install);
     std::set<std::string> names = FolderListing(dir.Path());
 
     Install(install.road, candidate);
@@ -228,7 +228,7 @@ TEST_F(InstallTest, InstalledFileOntoItselfStaysIntact)
 
     // Whether the copy onto itself counts as done or failed is open; either
     // box will do, as long as the file survives.
-    wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(Installed())),
+    wxTEST_DIALOG(App().InstallDatabase(TextFromPath(Installed())),
                   ExpectDialog<wxMessageDialog>([](wxMessageDialog* box) {
                       EXPECT_EQ(box->GetCaption(), CAPTION);
                       const bool done = box->GetMessage() == INSTALLED;
@@ -254,44 +254,58 @@ protected:
     // The copy of `candidate` fails: the failure box, the folder exactly as
     // it was (no temporary file), the candidate untouched, and the label
     // refreshed from what is installed after the attempt, and the system's
-    // `reason` logged with both paths. A `sizeLimit` holds the launcher's
-    // writes to that many bytes during the call.
-    void ExpectCopyFailure(const std::string& candidate, const wxString& label, const std::string& reason,
-                           std::optional<std::uint64_t> sizeLimit = std::nullopt)
+    // `reason` logged with both paths. A `fault` is put on vars.veskdb (or
+    // on the launcher's writes) during the call.
+    void ExpectCopyFailure(const fs::path& candidate, const wxString& label, const std::string& reason,
+                           std::optional<WriteFault> fault = std::nullopt)
     {
         TakeLogMessages();
         const std::string candidateBytes = ReadBytes(candidate);
         const std::string before = Contents(Installed());
         const std::set<std::string> names = FolderListing(dir.Path());
         {
-            std::optional<ScopedFileSizeLimit> limit;
-            if (sizeLimit)
+            std::optional<ScopedWriteFault> scopedFault;
+            if (fault)
             {
-                limit.emplace(*sizeLimit);
-                ASSERT_TRUE(limit->Ok());
+                ASSERT_TRUE(scopedFault.emplace(*fault, Installed()).Ok());
             }
-            wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(candidate)),
+            wxTEST_DIALOG(App().InstallDatabase(TextFromPath(candidate)),
                           ExpectBox(COPY_FAILED, CAPTION, wxOK | wxICON_ERROR, wxID_OK));
         }
         EXPECT_TRUE(SameBytes(Contents(Installed()), before)) << "the installed database is not lost";
         EXPECT_EQ(FolderListing(dir.Path()), names) << "no temporary file is left behind";
         EXPECT_TRUE(SameBytes(ReadBytes(candidate), candidateBytes));
         EXPECT_EQ(VersionLabel(), label) << "the label is refreshed after a failed copy too";
-        const std::string logged = "Failed to copy the file '" + candidate + "' to '" + PathText(folder / "vars.veskdb") + "' (" +
-                                   reason + ")";
+        const std::string logged = "Failed to copy the file '" + PathText(candidate) + "' to '" +
+                                   PathText(folder / "vars.veskdb") + "' (" + reason + ")";
         const std::vector<std::string> messages = TakeLogMessages();
         EXPECT_TRUE(messages.size() == 1 && messages[0].find(logged) != std::string::npos)
             << "expected the log to say: " << logged << "\nit said: " << testing::PrintToString(messages);
     }
 };
 
-TEST_F(InstallFailureTest, CopyStoppedMidwayKeepsTheInstalledFile)
+class InstallFaultTest : public InstallFailureTest, public ::testing::WithParamInterface<WriteFault>
 {
+};
+
+TEST_P(InstallFaultTest, KeepsTheInstalledFile)
+{
+    // A size limit stops the copy midway; a vars.veskdb held open by another
+    // program, or read-only, refuses it at the start.
+    if (const char* why = MissingFault(GetParam()))
+        GTEST_SKIP() << why;
     Reinstall(10);
-    const std::string candidate = dir / "big.veskdb";
+    const fs::path candidate = dir / "big.veskdb";
     WriteBytes(candidate, CandidateBytes(11, 400 * 1024));
-    ExpectCopyFailure(candidate, LabelFor(10), "error 27: File too large", 64 * 1024);
+    // The label is read again while the fault lasts: a file held open by
+    // another program cannot be read either.
+    ExpectCopyFailure(candidate, LabelFor(GetParam() == WriteFault::HeldOpen ? -1 : 10), FaultReason(GetParam()),
+                      GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Copy, InstallFaultTest,
+                         ::testing::Values(WriteFault::SizeLimit, WriteFault::HeldOpen, WriteFault::ReadOnly),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return FaultName(info.param); });
 
 TEST_F(InstallFailureTest, TargetThatIsAFolderIsNotReplaced)
 {
@@ -299,22 +313,22 @@ TEST_F(InstallFailureTest, TargetThatIsAFolderIsNotReplaced)
     Reinstall(std::nullopt);
     fs::create_directory(Installed());
     WriteBytes(dir / "vars.veskdb/keep", "kept");
-    const std::string candidate = dir / "new.veskdb";
+    const fs::path candidate = dir / "new.veskdb";
     WriteBytes(candidate, CandidateBytes(11));
-    ExpectCopyFailure(candidate, LabelFor(-1), "error 21: Is a directory");
+    ExpectCopyFailure(candidate, LabelFor(-1), OnPosix() ? "error 21: Is a directory" : "error 5: Access denied.");
     EXPECT_EQ(ReadBytes(dir / "vars.veskdb/keep"), "kept");
 }
 
 TEST_F(InstallFailureTest, TargetThatCannotBeCreated)
 {
     // The executable folder below a regular file: nothing can be created
-    // there (ENOTDIR), whoever asks.
-    const std::string candidate = dir / "new.veskdb";
+    // there, whoever asks.
+    const fs::path candidate = dir / "new.veskdb";
     WriteBytes(candidate, CandidateBytes(11));
     WriteBytes(dir / "plain", "a file, no folder");
     folder = dir / "plain/sub";
     SetExecutableDirForTesting(folder);
-    ExpectCopyFailure(candidate, LabelFor(-1), "error 20: Not a directory");
+    ExpectCopyFailure(candidate, LabelFor(-1), OnPosix() ? "error 20: Not a directory" : "error 3: Path not found.");
 }
 
 // ---------------------------------------------------------------------------
@@ -324,15 +338,15 @@ TEST_F(InstallFailureTest, TargetThatCannotBeCreated)
 TEST_F(InstallTest, FolderThatTakesNoNewFilesStillGetsTheDatabase)
 {
     Reinstall(10);
-    const std::string candidate = dir / "new.veskdb";
+    const fs::path candidate = dir / "new.veskdb";
     const std::string bytes = CandidateBytes(11, 400 * 1024);
     WriteBytes(candidate, bytes);
     TempDir tmp;
-    const ScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
+    const ScopedEnv tmpdir("TMPDIR", PathText(tmp.Path()).c_str());
     const struct
     {
         const char* name;
-        std::optional<rlim_t> sizeLimit; // stops the copy midway
+        std::optional<std::uint64_t> sizeLimit; // stops the copy midway
     } cases[] = {
         {"stopped midway: the old database comes back", 64 * 1024},
         {"the copy goes through", std::nullopt},
@@ -345,13 +359,14 @@ TEST_F(InstallTest, FolderThatTakesNoNewFilesStillGetsTheDatabase)
         {
             const ScopedImmutableFolder locked(dir.Path());
             if (!locked.Ok())
-                GTEST_SKIP() << "this file system has no immutable folders";
+                GTEST_SKIP() << (OnPosix() ? "this file system has no immutable folders"
+                                           : "Windows has no folder that refuses new names to an administrator");
             std::optional<ScopedFileSizeLimit> limit;
             if (c.sizeLimit)
                 limit.emplace(*c.sizeLimit);
             const auto box = c.sizeLimit ? ExpectBox(COPY_FAILED, CAPTION, wxOK | wxICON_ERROR, wxID_OK)
                                          : ExpectBox(INSTALLED, CAPTION, wxOK | wxICON_INFORMATION, wxID_OK);
-            wxTEST_DIALOG(App().InstallDatabase(wxString::FromUTF8(candidate)), box);
+            wxTEST_DIALOG(App().InstallDatabase(TextFromPath(candidate)), box);
         }
         EXPECT_TRUE(SameBytes(ReadBytes(Installed()), c.sizeLimit ? before : bytes));
         EXPECT_EQ(VersionLabel(), LabelFor(c.sizeLimit ? 10 : 11));

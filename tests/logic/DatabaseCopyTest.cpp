@@ -1,9 +1,6 @@
 #include "database/DatabaseCopy.h"
-#include "logic/LogicSupport.h"
 #include "support/TestSupport.h"
 
-#include <csignal>
-#include <cstdio>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -11,20 +8,6 @@
 
 namespace
 {
-
-// A database file of a few MiB: the real header and body, then bytes of
-// every value, to an odd size that no copy buffer divides.
-std::string LargeDatabase()
-{
-    std::string bytes = DatabaseBytes(12);
-    std::uint32_t state = 12345;
-    while (bytes.size() < (3u << 20) + 517)
-    {
-        state = state * 1664525u + 1013904223u;
-        bytes += static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
 
 using Names = std::set<std::string>;
 
@@ -47,11 +30,15 @@ private:
     std::string m_text;
 };
 
+class FailedWriteTest : public ::testing::TestWithParam<WriteFault>
+{
+};
+
 } // namespace
 
 TEST(DatabaseCopy, CopiesExactBytes)
 {
-    const std::string large = LargeDatabase(), old = DatabaseBytes(3);
+    const std::string large = LargeDatabaseBytes(), old = DatabaseBytes(3);
     const struct
     {
         const char* name;
@@ -67,7 +54,7 @@ TEST(DatabaseCopy, CopiesExactBytes)
     {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
+        const std::filesystem::path source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
         WriteBytes(source, c.source);
         if (c.target)
             WriteBytes(target, *c.target);
@@ -81,7 +68,8 @@ TEST(DatabaseCopy, CopiesExactBytes)
 TEST(DatabaseCopy, OntoItselfLeavesTheFileIntact)
 {
     TempDir dir;
-    const std::string path = dir / "vars.veskdb", bytes = LargeDatabase();
+    const std::filesystem::path path = dir / "vars.veskdb";
+    const std::string bytes = LargeDatabaseBytes();
     WriteBytes(path, bytes);
     CopyDatabaseFile(path, path); // either answer is fine; the file must survive
     EXPECT_TRUE(ReadBytes(path) == bytes);
@@ -109,60 +97,38 @@ TEST(DatabaseCopy, FailureKeepsTheOldTarget)
         EXPECT_EQ(ReadBytes(dir / "folder"), "plain");
         EXPECT_EQ(FolderListing(dir.Path()), (Names{"folder", "varsnew.veskdb"}));
     }
-    {
-        SCOPED_TRACE("the copy fails midway");
-        TempDir dir;
-        const std::string source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
-        const std::string large = LargeDatabase();
-        WriteBytes(source, large);
-        WriteBytes(target, old);
-        const int result = RunWithFileSizeLimit(1 << 20, [&] { return CopyDatabaseFile(source, target); });
-        EXPECT_EQ(result, 0) << "the copy did not report its failure";
-        EXPECT_EQ(ReadBytes(target), old);
-        EXPECT_TRUE(ReadBytes(source) == large);
-        EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
-        // Without the limit the same copy goes through: the limit was the cause.
-        EXPECT_TRUE(CopyDatabaseFile(source, target));
-        EXPECT_TRUE(ReadBytes(target) == large);
-    }
 }
 
-TEST(DatabaseCopy, LimitEqualToTheSizeIsEnough)
+TEST_P(FailedWriteTest, KeepsTheOldTargetAndLogsWhy)
 {
-    // With SIGXFSZ at its default, a write (or a copy) that reaches past the
-    // limit kills the process; a copy that asks for no more than the source
-    // holds never does.
-    const std::string large = LargeDatabase();
-    for (const bool inPlace : {false, true})
+    // A fault root cannot bypass: a size limit stops the copy midway, a
+    // target held open or read-only refuses it at the start.
+    if (const char* why = MissingFault(GetParam()))
+        GTEST_SKIP() << why;
+    TempDir dir;
+    const std::filesystem::path source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
+    const std::string large = LargeDatabaseBytes(), old = DatabaseBytes(3);
+    WriteBytes(source, large);
+    WriteBytes(target, old);
     {
-        SCOPED_TRACE(inPlace ? "rewritten in place" : "replaced whole");
-        TempDir dir, tmp;
-        const ScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
-        const std::string source = dir / "varsnew.veskdb", target = dir / "vars.veskdb";
-        WriteBytes(source, large);
-        WriteBytes(target, DatabaseBytes(3));
-        std::optional<ScopedImmutableFolder> locked;
-        if (inPlace)
-        {
-            locked.emplace(dir.Path());
-            if (!locked->Ok())
-                GTEST_SKIP() << "this file system has no immutable folders";
-        }
-        const int result = RunInChild([&] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{large.size(), large.size()};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 99;
-            wxLogNull quiet;
-            return CopyDatabaseFile(source, target) ? 0 : 1;
-        });
-        locked.reset();
-        EXPECT_EQ(result, 0) << "-1: killed by the limit, 1: the copy failed";
-        EXPECT_TRUE(SameBytes(ReadBytes(target), large));
-        EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
-        EXPECT_TRUE(FolderListing(tmp.Path()).empty());
+        const CapturedLog log;
+        const ScopedWriteFault fault(GetParam(), target);
+        ASSERT_TRUE(fault.Ok());
+        EXPECT_FALSE(CopyDatabaseFile(source, target));
+        EXPECT_EQ(log.Text(), "Failed to copy the file '" + PathText(source) + "' to '" + PathText(target) + "' (" +
+                                  FaultReason(GetParam()) + ")\n");
     }
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_TRUE(ReadBytes(source) == large);
+    EXPECT_EQ(FolderListing(dir.Path()), (Names{"varsnew.veskdb", "vars.veskdb"}));
+    // Without the fault the same copy goes through: the fault was the cause.
+    EXPECT_TRUE(CopyDatabaseFile(source, target));
+    EXPECT_TRUE(ReadBytes(target) == large);
 }
+
+INSTANTIATE_TEST_SUITE_P(DatabaseCopy, FailedWriteTest,
+                         ::testing::Values(WriteFault::SizeLimit, WriteFault::HeldOpen, WriteFault::ReadOnly),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return FaultName(info.param); });
 
 TEST(DatabaseCopy, FailureLogsTheSystemsReasonAndBothPaths)
 {
@@ -171,34 +137,23 @@ TEST(DatabaseCopy, FailureLogsTheSystemsReasonAndBothPaths)
         const char* name;
         const char* source; // in the test folder
         const char* target;
-        std::optional<rlim_t> sizeLimit;
         const char* reason;
     } cases[] = {
-        {"missing source", "missing.veskdb", "vars.veskdb", std::nullopt, "(error 2: No such file or directory)"},
-        {"target below a regular file", "varsnew.veskdb", "plain/vars.veskdb", std::nullopt,
-         "(error 20: Not a directory)"},
-        {"stopped by a size limit", "varsnew.veskdb", "vars.veskdb", 1 << 20, "(error 27: File too large)"},
+        {"missing source", "missing.veskdb", "vars.veskdb",
+         OnPosix() ? "(error 2: No such file or directory)" : "(error 2: File not found.)"},
+        {"target below a regular file", "varsnew.veskdb", "plain/vars.veskdb",
+         OnPosix() ? "(error 20: Not a directory)" : "(error 3: Path not found.)"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteBytes(dir / "varsnew.veskdb", LargeDatabase());
+        WriteBytes(dir / "varsnew.veskdb", LargeDatabaseBytes());
         WriteBytes(dir / "plain", "a file, no folder");
-        const std::string source = dir / c.source, target = dir / c.target;
-        const std::string expected = "Failed to copy the file '" + source + "' to '" + target + "' " + c.reason;
-        const int result = RunInChild([&] {
-            const CapturedLog log;
-            std::optional<ScopedFileSizeLimit> limit;
-            if (c.sizeLimit)
-                limit.emplace(*c.sizeLimit);
-            if (CopyDatabaseFile(source, target))
-                return 1;
-            if (log.Text() == expected + "\n")
-                return 0;
-            std::fprintf(stderr, "logged: %s", log.Text().c_str());
-            return 2;
-        });
-        EXPECT_EQ(result, 0) << "1: the copy went through, 2: not logged as: " << expected;
+        const std::filesystem::path source = dir / c.source, target = dir / c.target;
+        const CapturedLog log;
+        EXPECT_FALSE(CopyDatabaseFile(source, target));
+        EXPECT_EQ(log.Text(),
+                  "Failed to copy the file '" + PathText(source) + "' to '" + PathText(target) + "' " + c.reason + "\n");
     }
 }

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(DatabaseVersion, ReadsTheFirstFourBytesSignedLittleEndian)
     {
         SCOPED_TRACE(testing::PrintToString(c.file));
         TempDir dir;
-        const std::string path = dir / "vars.veskdb";
+        const std::filesystem::path path = dir / "vars.veskdb";
         if (c.file)
             WriteBytes(path, *c.file);
         EXPECT_EQ(ReadVersionOfDatabase(path), c.expected);
@@ -111,10 +111,10 @@ TEST(DatabaseCheck, HeaderAndVersionsDecide)
     {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string installed = dir / "vars.veskdb";
-        std::string candidate = dir / "varsnew.veskdb";
+        const std::filesystem::path installed = dir / "vars.veskdb";
+        std::filesystem::path candidate = dir / "varsnew.veskdb";
         if (c.path)
-            candidate = *c.path == INSTALLED ? installed : *c.path;
+            candidate = *c.path == INSTALLED ? installed : std::filesystem::path(*c.path);
         if (c.installed)
             WriteBytes(installed, *c.installed);
         if (c.candidate)
@@ -149,9 +149,11 @@ TEST(DatabaseCheck, KeyDifferingInTheLowBitsOfCharsZeroToFourteenFails)
 TEST(DatabaseCheck, ReadsOnlyTheHeadOfAHugeCandidate)
 {
     TempDir dir;
-    const std::string candidate = dir / "varsnew.veskdb";
+    const std::filesystem::path candidate = dir / "varsnew.veskdb";
     WriteBytes(candidate, DatabaseBytes(7).substr(0, 19));
-    if (::truncate(candidate.c_str(), off_t(1) << 40) != 0) // 1 TiB, sparse
+    std::error_code error;
+    std::filesystem::resize_file(candidate, std::uintmax_t(1) << 40, error); // 1 TiB, sparse
+    if (error)
         GTEST_SKIP() << "no sparse file of 1 TiB here";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CheckCandidateDatabase(candidate, dir / "vars.veskdb"), DB_CHECK_VALID);

@@ -6,13 +6,11 @@
 #include "app/Preferences.h"
 #include "database/DatabaseCopy.h"
 #include "database/DatabaseFile.h"
-#include "logic/LogicSupport.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -32,18 +30,35 @@ enum class Place
     EmptyPath, // no folder known: an empty path
 };
 
+// Why this system cannot make `what`; null when it can.
+const char* Missing(Place what)
+{
+    if (OnPosix())
+        return nullptr;
+    switch (what)
+    {
+    case Place::Fifo: return "Windows has no FIFO at a file's path";
+    case Place::Device: return "Windows has no link to a device at a file's path";
+    default: return nullptr;
+    }
+}
+
 // Makes `what` at `path`; gives the path the readers are handed.
 fs::path Make(Place what, const fs::path& path)
 {
     switch (what)
     {
-    case Place::Fifo: EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0); return path;
+    case Place::Fifo: EXPECT_TRUE(MakeFifo(path)); return path;
     case Place::Folder: fs::create_directory(path); return path;
     case Place::Device: fs::create_symlink("/dev/zero", path); return path;
     case Place::EmptyPath: return fs::path();
     }
     return path;
 }
+
+// Links are made by the C++ library's create_symlink, which this toolchain
+// leaves unsupported on Windows (and Wine makes no reparse-point links).
+const char* NO_LINKS = "no symbolic links can be made on Windows here";
 
 // The names below `folder`, links as themselves (never as where they lead).
 Names LinkListing(const fs::path& folder)
@@ -54,34 +69,30 @@ Names LinkListing(const fs::path& folder)
     return names;
 }
 
-// Runs `body` in a child that is killed after a few seconds, so that a
-// reader that waits forever fails the test instead of hanging it.
-int RunWithDeadline(const std::function<int()>& body)
+struct PlaceCase
 {
-    return RunInChild([&] {
-        ::alarm(10);
-        return body();
-    });
+    const char* name;
+    Place place;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
+
+class OnlyRegularFilesAreRead : public ::testing::TestWithParam<PlaceCase>
+{
+};
 
 } // namespace
 
-TEST(FilePlaces, OnlyRegularFilesAreRead)
+TEST_P(OnlyRegularFilesAreRead, ByEveryReader)
 {
-    const struct
-    {
-        const char* name;
-        Place place;
-    } cases[] = {
-        {"a FIFO", Place::Fifo},
-        {"a folder", Place::Folder},
-        {"a character device", Place::Device},
-        {"an empty path", Place::EmptyPath},
-    };
+    const PlaceCase& c = GetParam();
+    if (const char* why = Missing(c.place))
+        GTEST_SKIP() << why;
     const std::string installed = DatabaseBytes(5);
-    for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
         TempDir dir;
         WriteBytes(dir / "vars.veskdb", installed);
         const fs::path place = Make(c.place, dir / "thing");
@@ -105,6 +116,12 @@ TEST(FilePlaces, OnlyRegularFilesAreRead)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(FilePlaces, OnlyRegularFilesAreRead,
+                         ::testing::Values(PlaceCase{"Fifo", Place::Fifo}, PlaceCase{"Folder", Place::Folder},
+                                           PlaceCase{"CharacterDevice", Place::Device},
+                                           PlaceCase{"EmptyPath", Place::EmptyPath}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
 TEST(FilePlaces, NoFolderMeansNoWrite)
 {
     // An unknown program folder gives empty paths: nothing may land in the
@@ -126,6 +143,8 @@ TEST(FilePlaces, NoFolderMeansNoWrite)
 
 TEST(FilePlaces, LinksAreWrittenThrough)
 {
+    if (!OnPosix())
+        GTEST_SKIP() << NO_LINKS;
     const struct
     {
         const char* name;
@@ -149,7 +168,7 @@ TEST(FilePlaces, LinksAreWrittenThrough)
             std::string linkText = c.link;
             if (linkText.rfind("<root>", 0) == 0)
                 linkText = PathText(root.Path()) + linkText.substr(6);
-            const std::string link = root / ("app/" + std::string(file));
+            const fs::path link = root / ("app/" + std::string(file));
             fs::create_symlink(linkText, link);
             if (c.via)
                 fs::create_symlink(c.via, root / "other/hop");
@@ -182,15 +201,23 @@ TEST(FilePlaces, LinksAreWrittenThrough)
         }
 }
 
-TEST(FilePlaces, OnlyRegularFilesAreReplaced)
+class OnlyRegularFilesAreReplaced : public ::testing::TestWithParam<std::tuple<Place, bool>>
+{
+};
+
+TEST_P(OnlyRegularFilesAreReplaced, ByEveryWriter)
 {
     // Not even through a link: one may lead to a device of the system's.
-    for (const Place what : {Place::Fifo, Place::Folder})
-        for (const bool viaLink : {false, true})
+    const auto [what, viaLink] = GetParam();
+    if (const char* why = Missing(what))
+        GTEST_SKIP() << why;
+    if (viaLink && !OnPosix())
+        GTEST_SKIP() << NO_LINKS;
+    {
+        {
             for (const std::string file : {"pref.set", "vars.veskdb"})
             {
-                const char* kind = what == Place::Fifo ? "a FIFO" : "a folder";
-                SCOPED_TRACE(std::string(kind) + (viaLink ? " via a link, " : ", ") + file);
+                SCOPED_TRACE(file);
                 TempDir root;
                 fs::create_directory(root / "app");
                 fs::create_directory(root / "other");
@@ -218,7 +245,16 @@ TEST(FilePlaces, OnlyRegularFilesAreReplaced)
                 EXPECT_EQ(fs::status(place).type(), expected);
                 EXPECT_EQ(LinkListing(root.Path()), before);
             }
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(FilePlaces, OnlyRegularFilesAreReplaced,
+                         ::testing::Combine(::testing::Values(Place::Fifo, Place::Folder), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Place, bool>>& info) {
+                             return std::string(std::get<0>(info.param) == Place::Fifo ? "Fifo" : "Folder") +
+                                    (std::get<1>(info.param) ? "ViaLink" : "");
+                         });
 
 // A folder that takes no new entries (as a protected program folder with
 // one file made writable): the existing files are rewritten in place.
@@ -232,14 +268,15 @@ protected:
         WriteBytes(root / "plain", "a file, no folder");
         ScopedImmutableFolder probe(root / "app");
         if (!probe.Ok())
-            GTEST_SKIP() << "this file system has no immutable folders";
+            GTEST_SKIP() << (OnPosix() ? "this file system has no immutable folders"
+                                       : "Windows has no folder that refuses new names to an administrator");
     }
 
-    std::string App(const std::string& name) const { return root / ("app/" + name); }
+    fs::path App(const std::string& name) const { return root / ("app/" + name); }
 
     TempDir root;
     // The system's temporary folder, where the database's old bytes wait.
-    ScopedEnv m_tmp{"TMPDIR", (root / "tmp").c_str()};
+    ScopedEnv m_tmp{"TMPDIR", PathText(root / "tmp").c_str()};
 };
 
 TEST_F(NoNewFilesTest, PreferencesAreRewrittenInPlace)
@@ -276,14 +313,14 @@ TEST_F(NoNewFilesTest, DatabaseIsCopiedInPlaceOrKeptWhole)
     {
         const char* name;
         bool installed;                   // a vars.veskdb to rewrite
-        std::optional<rlim_t> sizeLimit;  // stops the copy midway
+        bool sizeLimit;                   // stops the copy midway
         const char* tmpdir;               // the backup's folder, below the test folder
         bool copied;
     } cases[] = {
-        {"the usual update", true, std::nullopt, "tmp", true},
-        {"stopped midway: the old bytes come back", true, 1 << 20, "tmp", false},
-        {"no backup can be kept: the file is left alone", true, std::nullopt, "plain/sub", false},
-        {"no file to rewrite", false, std::nullopt, "tmp", false},
+        {"the usual update", true, false, "tmp", true},
+        {"stopped midway: the old bytes come back", true, true, "tmp", false},
+        {"no backup can be kept: the file is left alone", true, false, "plain/sub", false},
+        {"no file to rewrite", false, false, "tmp", false},
     };
     WriteBytes(root / "new.veskdb", large);
     for (const auto& c : cases)
@@ -292,18 +329,21 @@ TEST_F(NoNewFilesTest, DatabaseIsCopiedInPlaceOrKeptWhole)
         fs::remove(App("vars.veskdb"));
         if (c.installed)
             WriteBytes(App("vars.veskdb"), old);
-        const ScopedEnv tmpdir("TMPDIR", (root / c.tmpdir).c_str());
+        const ScopedEnv tmpdir("TMPDIR", PathText(root / c.tmpdir).c_str());
         const Names before = FolderListing(root / "app");
-        int result;
+        bool copied;
         {
             const ScopedImmutableFolder locked(root / "app");
             ASSERT_TRUE(locked.Ok());
-            result = RunWithFileSizeLimit(c.sizeLimit.value_or(RLIM_INFINITY), [&] {
-                wxLogNull quiet;
-                return CopyDatabaseFile(root / "new.veskdb", App("vars.veskdb")) ? 1 : 0;
-            });
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.sizeLimit)
+            {
+                ASSERT_TRUE(limit.emplace(1 << 20).Ok());
+            }
+            wxLogNull quiet;
+            copied = CopyDatabaseFile(root / "new.veskdb", App("vars.veskdb"));
         }
-        EXPECT_EQ(result, c.copied ? 1 : 0);
+        EXPECT_EQ(copied, c.copied);
         if (c.copied)
         {
             EXPECT_TRUE(SameBytes(ReadBytes(App("vars.veskdb")), large));

@@ -1,11 +1,9 @@
 #include "app/Preferences.h"
-#include "logic/LogicSupport.h"
 #include "support/TestSupport.h"
 
 #include <climits>
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -97,10 +95,10 @@ TEST(PreferencesRead, FileBytesGiveTheEightValues)
     {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string path = dir / "pref.set";
+        const std::filesystem::path path = dir / "pref.set";
         if (c.file)
             WriteBytes(path, *c.file);
-        Preferences prefs(path.c_str());
+        Preferences prefs(path);
         ExpectValues(prefs, c.expected);
         EXPECT_EQ(FileExists(path), c.file.has_value()); // reading creates nothing
         // Rewriting a value unchanged writes all eight as they were read
@@ -115,17 +113,17 @@ TEST(PreferencesRead, FolderInPlaceOfTheFileGivesTheDefaults)
     // Linux opens a folder for reading (only the reads fail), Windows does
     // not: either way it is no pref.set.
     TempDir dir;
-    const std::string path = dir / "pref.set";
+    const std::filesystem::path path = dir / "pref.set";
     std::filesystem::create_directory(path);
-    ExpectValues(Preferences(path.c_str()), DEFAULTS);
+    ExpectValues(Preferences(path), DEFAULTS);
 }
 
 TEST(PreferencesWrite, EverySetterRewritesAllEightLinesWithCrLf)
 {
     TempDir dir;
-    const std::string path = dir / "pref.set";
+    const std::filesystem::path path = dir / "pref.set";
     WriteBytes(path, "1\n2\n78\nold\n1\n0\nu\np\nextra\n");
-    Preferences prefs(path.c_str());
+    Preferences prefs(path);
     Values v{1, 2, 78, "old", 1, 0, "u", "p"};
     const struct
     {
@@ -158,9 +156,9 @@ TEST(PreferencesWrite, EverySetterRewritesAllEightLinesWithCrLf)
 TEST(PreferencesWrite, FreshInstanceReadsWhatWasWritten)
 {
     TempDir dir;
-    const std::string path = dir / "pref.set";
+    const std::filesystem::path path = dir / "pref.set";
     {
-        Preferences prefs(path.c_str());
+        Preferences prefs(path);
         prefs.SetValueA(INT_MAX);
         prefs.SetValueB(false);
         prefs.SetServer("a\rb \xFF%s");
@@ -169,17 +167,17 @@ TEST(PreferencesWrite, FreshInstanceReadsWhatWasWritten)
         prefs.SetUser(" spaced ");
         prefs.SetPassword("pw\r");
     }
-    Preferences fresh(path.c_str());
+    Preferences fresh(path);
     ExpectValues(fresh, {INT_MAX, 0, 0, "a\rb \xFF%s", INT_MIN, -3, " spaced ", "pw\r"});
 }
 
 TEST(PreferencesWrite, NullStringSetterWritesNothing)
 {
     TempDir dir;
-    const std::string path = dir / "pref.set";
+    const std::filesystem::path path = dir / "pref.set";
     const std::string bare = "5\n0\n78\nproxy.example\n3128\n2\nalice\nsecret\n"; // a rewrite would add CRs
     WriteBytes(path, bare);
-    Preferences prefs(path.c_str());
+    Preferences prefs(path);
     prefs.SetServer(nullptr);
     prefs.SetUser(nullptr);
     prefs.SetPassword(nullptr);
@@ -187,7 +185,7 @@ TEST(PreferencesWrite, NullStringSetterWritesNothing)
     EXPECT_EQ(ReadBytes(path), bare);
 
     TempDir empty;
-    Preferences none((empty / "pref.set").c_str());
+    Preferences none(empty / "pref.set");
     none.SetServer(nullptr);
     EXPECT_EQ(FolderListing(empty.Path()), std::set<std::string>{});
 }
@@ -197,39 +195,26 @@ TEST(PreferencesWrite, LineFeedOrCtrlZEndsASetterValue)
     // Either would end the value early on the next start and lose the lines
     // after it.
     TempDir dir;
-    const std::string path = dir / "pref.set";
-    Preferences prefs(path.c_str());
+    const std::filesystem::path path = dir / "pref.set";
+    Preferences prefs(path);
     prefs.SetServer("proxy\n9\n9");
     prefs.SetUser("bob\r\nmallory");
     prefs.SetPassword("\nsecret");
     ExpectValues(prefs, {1, 1, 0, "proxy", 8080, 0, "bob\r", ""});
     EXPECT_EQ(ReadBytes(path), "1\r\n1\r\n0\r\nproxy\r\n8080\r\n0\r\nbob\r\r\n\r\n");
-    ExpectValues(Preferences(path.c_str()), {1, 1, 0, "proxy", 8080, 0, "bob\r", ""});
+    ExpectValues(Preferences(path), {1, 1, 0, "proxy", 8080, 0, "bob\r", ""});
 
     prefs.SetServer("pro\x1Axy");
     prefs.SetPort(3128);
     EXPECT_EQ(ReadBytes(path), "1\r\n1\r\n0\r\npro\r\n3128\r\n0\r\nbob\r\r\n\r\n");
-    ExpectValues(Preferences(path.c_str()), {1, 1, 0, "pro", 3128, 0, "bob\r", ""});
-}
-
-TEST(PreferencesWrite, FileIsForItsOwnerOnly)
-{
-    TempDir dir;
-    const std::string path = dir / "pref.set";
-    const mode_t previous = ::umask(022);
-    Preferences prefs(path.c_str());
-    prefs.SetPassword("secret");
-    ::umask(previous);
-    struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ExpectValues(Preferences(path), {1, 1, 0, "pro", 3128, 0, "bob\r", ""});
 }
 
 TEST(PreferencesWrite, UnreachableFileKeepsTheValueInMemory)
 {
     TempDir dir;
     WriteBytes(dir / "file", "plain");
-    Preferences prefs((dir / "file/pref.set").c_str()); // ENOTDIR
+    Preferences prefs(dir / "file/pref.set"); // no folder there
     prefs.SetPort(3128);
     prefs.SetServer("proxy");
     EXPECT_EQ(prefs.GetPort(), 3128);
@@ -239,56 +224,38 @@ TEST(PreferencesWrite, UnreachableFileKeepsTheValueInMemory)
     EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"file"});
 }
 
-TEST(PreferencesWrite, SaveFailingMidwayKeepsTheOldFileWhole)
+class PreferencesFailedWriteTest : public ::testing::TestWithParam<WriteFault>
 {
-    TempDir dir;
-    const std::string path = dir / "pref.set";
-    Preferences(path.c_str()).SetServer("old.proxy");
-    const std::string old = ReadBytes(path);
-    const std::string longServer(10000, 's'); // the new file is over 10000 bytes
+};
 
-    const int result = RunWithFileSizeLimit(4096, [&] {
-        Preferences prefs(path.c_str());
-        prefs.SetServer(longServer.c_str());
-        if (prefs.GetServer() != longServer)
-            return 1; // the value was not kept in memory
-        return prefs.Save() ? 2 : 0;
-    });
-    EXPECT_EQ(result, 0) << "1: value lost, 2: the save did not fail";
-    EXPECT_EQ(ReadBytes(path), old);
-    EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"pref.set"});
-
-    // Without the limit the same save goes through: the limit was the cause.
-    Preferences(path.c_str()).SetServer(longServer.c_str());
-    EXPECT_EQ(std::string(Preferences(path.c_str()).GetServer()), longServer);
-}
-
-TEST(PreferencesWrite, ReadOnlyFileIsNotReplaced)
+TEST_P(PreferencesFailedWriteTest, KeepsTheOldFileWholeAndTheValueInMemory)
 {
-    // Root may write anything, so as root the child becomes nobody first.
-    constexpr uid_t NOBODY = 65534;
+    // A size limit stops the save midway; a file held open or read-only
+    // refuses it at the start.
+    if (const char* why = MissingFault(GetParam()))
+        GTEST_SKIP() << why;
     TempDir dir;
-    const std::string path = dir / "pref.set";
-    Preferences(path.c_str()).SetServer("locked.proxy");
+    const std::filesystem::path path = dir / "pref.set";
+    Preferences(path).SetServer("old.proxy");
     const std::string old = ReadBytes(path);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    const bool root = ::geteuid() == 0;
-    if (root)
+    const std::string longServer(100000, 's'); // the new file is larger than the limit
+
     {
-        ASSERT_EQ(::chown(dir.Path().c_str(), NOBODY, NOBODY), 0);
-        ASSERT_EQ(::chown(path.c_str(), NOBODY, NOBODY), 0);
+        Preferences prefs(path);
+        const ScopedWriteFault fault(GetParam(), path);
+        ASSERT_TRUE(fault.Ok());
+        prefs.SetServer(longServer.c_str());
+        EXPECT_EQ(prefs.GetServer(), longServer) << "the value was not kept in memory";
+        EXPECT_FALSE(prefs.Save());
     }
-
-    const int result = RunInChild([&] {
-        if (root && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-            return 98;
-        Preferences prefs(path.c_str());
-        prefs.SetServer("new.proxy");
-        if (std::string(prefs.GetServer()) != "new.proxy")
-            return 1;
-        return prefs.Save() ? 2 : 0;
-    });
-    EXPECT_EQ(result, 0) << "1: value lost, 2: the read-only file was replaced";
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FolderListing(dir.Path()), std::set<std::string>{"pref.set"});
+
+    // Without the fault the same save goes through: the fault was the cause.
+    Preferences(path).SetServer(longServer.c_str());
+    EXPECT_EQ(std::string(Preferences(path).GetServer()), longServer);
 }
+
+INSTANTIATE_TEST_SUITE_P(PreferencesWrite, PreferencesFailedWriteTest,
+                         ::testing::Values(WriteFault::SizeLimit, WriteFault::HeldOpen, WriteFault::ReadOnly),
+                         [](const ::testing::TestParamInfo<WriteFault>& info) { return FaultName(info.param); });

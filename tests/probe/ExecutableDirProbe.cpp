@@ -11,8 +11,9 @@ int main()
 {
     // The launcher runs in the user's locale too.
     std::setlocale(LC_ALL, "");
-    const std::string dir = ExecutableDir().native();
-    const std::string prefs = ExecutablePath(wxS("pref.set")).native();
+    // The system's own bytes on POSIX, UTF-8 of the wide names on Windows.
+    const std::string dir = ExecutableDir().u8string();
+    const std::string prefs = ExecutablePath(wxS("pref.set")).u8string();
     std::fwrite(dir.data(), 1, dir.size(), stdout);
     std::fputc('\0', stdout);
     std::fwrite(prefs.data(), 1, prefs.size(), stdout);

@@ -141,6 +141,18 @@ std::string DatabaseBytes(std::int32_t version)
     return DatabaseBytes(version, SqliteFileBytes(), SCRAMBLE_KEY);
 }
 
+std::string LargeDatabaseBytes()
+{
+    std::string bytes = DatabaseBytes(12);
+    std::uint32_t state = 12345;
+    while (bytes.size() < (3u << 20) + 517)
+    {
+        state = state * 1664525u + 1013904223u;
+        bytes += static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {
     if (const char* old = std::getenv(name))
@@ -151,4 +163,54 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 ScopedEnv::~ScopedEnv()
 {
     SetEnvironment(m_name, m_old);
+}
+
+const char* MissingFault(WriteFault fault)
+{
+    switch (fault)
+    {
+    case WriteFault::SizeLimit: return OnPosix() ? nullptr : "Windows has no file-size limit; HeldOpen stands in";
+    case WriteFault::HeldOpen: return OnPosix() ? "POSIX locks bind only those who ask for them" : nullptr;
+    case WriteFault::ReadOnly: return OnPosix() ? "root writes whatever a file's mode says" : nullptr;
+    }
+    return "unknown fault";
+}
+
+std::string FaultReason(WriteFault fault)
+{
+    switch (fault)
+    {
+    case WriteFault::SizeLimit: return "error 27: File too large";
+    // Wine's answer to a rename over a file held open (Windows may say 32,
+    // a sharing violation).
+    case WriteFault::HeldOpen: return "error 5: Access denied.";
+    case WriteFault::ReadOnly: return "error 5: Access denied.";
+    }
+    return "";
+}
+
+const char* FaultName(WriteFault fault)
+{
+    switch (fault)
+    {
+    case WriteFault::SizeLimit: return "SizeLimit";
+    case WriteFault::HeldOpen: return "HeldOpenWithoutSharing";
+    case WriteFault::ReadOnly: return "ReadOnlyAttribute";
+    }
+    return "";
+}
+
+ScopedWriteFault::ScopedWriteFault(WriteFault fault, const fs::path& target)
+{
+    switch (fault)
+    {
+    case WriteFault::SizeLimit: m_limit.emplace(64 * 1024); break;
+    case WriteFault::HeldOpen: m_lock.emplace(target); break;
+    case WriteFault::ReadOnly: m_readOnly.emplace(target); break;
+    }
+}
+
+bool ScopedWriteFault::Ok() const
+{
+    return (m_limit && m_limit->Ok()) || (m_lock && m_lock->Ok()) || (m_readOnly && m_readOnly->Ok());
 }

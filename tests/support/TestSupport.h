@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,9 @@ const std::string& SqliteFileBytes();
 std::string DatabaseBytes(std::int32_t version, const std::string& body, const char* key);
 // The usual case: a real SQLite file scrambled with the build's key.
 std::string DatabaseBytes(std::int32_t version);
+// A database file of a few MiB: the real header and body, then bytes of
+// every value, to an odd size that no copy buffer divides.
+std::string LargeDatabaseBytes();
 
 // The bytes that stand for `utf8` in the suite's text files (pref.set): the
 // same UTF-8 on POSIX, the ANSI code page on Windows.
@@ -137,3 +142,91 @@ public:
 private:
     void* m_handle = nullptr;
 };
+
+// Windows: the file at `path` carries the read-only attribute while the
+// object lives, which binds an administrator too. On POSIX root writes
+// whatever the mode says, so there it holds nothing.
+class ScopedReadOnlyAttribute
+{
+public:
+    explicit ScopedReadOnlyAttribute(const std::filesystem::path& path);
+    ~ScopedReadOnlyAttribute();
+    ScopedReadOnlyAttribute(const ScopedReadOnlyAttribute&) = delete;
+    ScopedReadOnlyAttribute& operator=(const ScopedReadOnlyAttribute&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_ok = false;
+};
+
+// Linux: makes a folder immutable while the object lives: no entry may be
+// added, removed or renamed there, not even by root, while the files in it
+// stay writable. Not every file system supports it (tmpfs does not), and
+// Windows has no such folder: Ok() says whether it took. The flag goes
+// again at the end of scope, so declare the guard after the folder it
+// protects.
+class ScopedImmutableFolder
+{
+public:
+    explicit ScopedImmutableFolder(const std::filesystem::path& folder);
+    ~ScopedImmutableFolder();
+    ScopedImmutableFolder(const ScopedImmutableFolder&) = delete;
+    ScopedImmutableFolder& operator=(const ScopedImmutableFolder&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd = -1;
+    int m_flags = 0;
+    bool m_ok = false;
+};
+
+// POSIX: makes a FIFO nobody writes to at `path` (opening it for reading
+// would wait). False where the system has none at a file's path (Windows).
+bool MakeFifo(const std::filesystem::path& path);
+
+// Runs `body` and gives what it returned, or -1 when it took longer than a
+// few seconds or crashed: on POSIX in a child killed by an alarm, so that a
+// reader that would wait forever fails the test instead of hanging it. On
+// Windows in this process: nothing there waits for a writer at a file's
+// path.
+int RunWithDeadline(const std::function<int()>& body);
+
+// The faults that make writing a file fail whoever asks, for the tests of
+// what a failed write leaves behind. Each exists on one kind of system only.
+enum class WriteFault
+{
+    SizeLimit, // POSIX: writes past 64 KiB fail with EFBIG (stops a copy midway)
+    HeldOpen,  // Windows: the target is held open without sharing
+    ReadOnly,  // Windows: the target has the read-only attribute
+};
+
+// Why this system cannot make `fault`; null when it can.
+const char* MissingFault(WriteFault fault);
+
+// The system's reason for the failure `fault` causes, as wxSysErrorMsgStr
+// gives it ("error N: text").
+std::string FaultReason(WriteFault fault);
+
+// Puts `fault` on `target` (or, for a size limit, on this process) while the
+// object lives.
+class ScopedWriteFault
+{
+public:
+    ScopedWriteFault(WriteFault fault, const std::filesystem::path& target);
+    ScopedWriteFault(const ScopedWriteFault&) = delete;
+    ScopedWriteFault& operator=(const ScopedWriteFault&) = delete;
+    bool Ok() const;
+
+private:
+    std::optional<ScopedFileSizeLimit> m_limit;
+    std::optional<ScopedExclusiveLock> m_lock;
+    std::optional<ScopedReadOnlyAttribute> m_readOnly;
+};
+
+// A name for each, for the names of tests and their output.
+const char* FaultName(WriteFault fault);
+inline void PrintTo(WriteFault fault, std::ostream* out)
+{
+    *out << FaultName(fault);
+}

@@ -1,11 +1,16 @@
 #include "TestSupport.h"
 #include "TestSupportPlatform.h"
+#include "logic/ChildProcess_posix.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::filesystem::path TempDirPrefix()
@@ -60,3 +65,40 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
 ScopedExclusiveLock::ScopedExclusiveLock(const std::filesystem::path&) {}
 
 ScopedExclusiveLock::~ScopedExclusiveLock() = default;
+
+ScopedReadOnlyAttribute::ScopedReadOnlyAttribute(const std::filesystem::path& path) : m_path(path) {}
+
+ScopedReadOnlyAttribute::~ScopedReadOnlyAttribute() = default;
+
+ScopedImmutableFolder::ScopedImmutableFolder(const std::filesystem::path& folder)
+    : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) != 0)
+        return;
+    int flags = m_flags | FS_IMMUTABLE_FL;
+    m_ok = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+ScopedImmutableFolder::~ScopedImmutableFolder()
+{
+    if (m_ok)
+    {
+        int flags = m_flags & ~FS_IMMUTABLE_FL;
+        ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool MakeFifo(const std::filesystem::path& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+int RunWithDeadline(const std::function<int()>& body)
+{
+    return RunInChild([&] {
+        ::alarm(10);
+        return body();
+    });
+}

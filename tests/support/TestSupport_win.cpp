@@ -74,3 +74,34 @@ ScopedExclusiveLock::~ScopedExclusiveLock()
     if (m_handle)
         ::CloseHandle(m_handle);
 }
+
+ScopedReadOnlyAttribute::ScopedReadOnlyAttribute(const std::filesystem::path& path) : m_path(path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    m_ok = attributes != INVALID_FILE_ATTRIBUTES &&
+           ::SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
+ScopedReadOnlyAttribute::~ScopedReadOnlyAttribute()
+{
+    if (!m_ok)
+        return;
+    const DWORD attributes = ::GetFileAttributesW(m_path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(m_path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+}
+
+// No attribute keeps an administrator from adding names to a folder.
+ScopedImmutableFolder::ScopedImmutableFolder(const std::filesystem::path&) {}
+
+ScopedImmutableFolder::~ScopedImmutableFolder() = default;
+
+bool MakeFifo(const std::filesystem::path&)
+{
+    return false;
+}
+
+int RunWithDeadline(const std::function<int()>& body)
+{
+    return body();
+}

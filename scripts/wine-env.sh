@@ -14,6 +14,10 @@ start_wine() {
         wineserver -w
     fi
     wineserver -p &
+    # Wine's own background programs start with the first program of a
+    # session and keep its output open: started here, they hold no pipe that
+    # a caller waits on for the end of a program's output.
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 stop_wine() {

@@ -27,10 +27,14 @@ from winsession import MAIN_TITLE, Launcher, WineSession, windows_path  # noqa: 
 ROAD_BUDGET_SECONDS = 100
 
 
+# Roads whose Wine session speaks another language than English.
+SESSION_LANGUAGES = {"test_german_session": "de_DE.UTF-8"}
+
+
 class Roads(unittest.TestCase):
     def setUp(self):
         common.limit_road(ROAD_BUDGET_SECONDS)
-        self.session = self.enterContext(WineSession())
+        self.session = self.enterContext(WineSession(SESSION_LANGUAGES.get(self._testMethodName, "C.UTF-8")))
         self.launcher = self.enterContext(Launcher(self.session))
 
     def tearDown(self):
@@ -126,6 +130,17 @@ class Roads(unittest.TestCase):
         launcher.wait_for_gone("Install Database")
         self.wait_for_version(7)
         self.assertEqual(read_bytes(launcher.path("vars.veskdb")), read_bytes(candidate))
+
+    def test_german_session(self):
+        """In a German session the window speaks German, from the catalog
+        beside the program."""
+        launcher = self.launcher
+        launcher.install_tools(["TraceSetup"])
+        launcher.start()
+
+        main = launcher.wait_for_window("VESK-Anwendungen", "Aktuelle Version: -1")
+        for label in ("TraceSetup starten", "Proxy-Einstellungen", "Datenbank aktualisieren"):
+            self.assertIsNotNone(main.control("Button", label), label)
 
     def test_screenshot(self):
         """The main window with its title bar, every tool and a database, as

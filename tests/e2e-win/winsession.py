@@ -118,17 +118,17 @@ class WineSession:
     """A display, the prefix (locked for this session) and its Wine server.
     Use as a context manager."""
 
-    def __init__(self):
+    def __init__(self, language="C.UTF-8"):
         self.display = None
         self.server = None
         self.lock = None
         try:
-            self._open()
+            self._open(language)
         except BaseException:
             self.close()
             raise
 
-    def _open(self):
+    def _open(self, language):
         os.makedirs(os.path.dirname(Options.prefix), exist_ok=True)
         self.lock = open(Options.prefix + ".lock", "w")
         wait_until(lambda: _try_lock(self.lock), 120, "the Wine prefix to be free", interval=0.5)
@@ -141,11 +141,14 @@ class WineSession:
             WINEDEBUG="-all",
             # Without these Wine offers to download its .NET and HTML parts.
             WINEDLLOVERRIDES="mscoree=;mshtml=",
-            # English texts.
-            LANG="C.UTF-8",
+            # The session's language, which Wine takes from the locale that
+            # its server starts in: English texts unless a road asks for
+            # another.
+            LANG=language,
         )
-        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        for name in ("LANGUAGE", "LC_MESSAGES"):
             self.env.pop(name, None)
+        self.env["LC_ALL"] = language
         self._prepare_prefix()
         # Kept running, so that each program starts in a fraction of a second.
         self.server = start_process(["wineserver", "-f", "-p"], env=self.env)

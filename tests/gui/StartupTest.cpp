@@ -245,10 +245,23 @@ TEST_F(StartupWritesNothingTest, NoPreferencesFileIsCreated)
 
 using StartupLanguageTest = LauncherTest;
 
+// Picks German for the catalog as the system would. Windows takes the
+// language from the user's settings of the session, which a running test
+// cannot change: there the end-to-end roads start a session in German.
+bool SpeakGerman(std::optional<ScopedEnv>& language)
+{
+    if (!OnPosix())
+        return false;
+    language.emplace("LANGUAGE", "de");
+    return true;
+}
+
 TEST_F(StartupLanguageTest, SpeaksTheCatalogsLanguage)
 {
+    std::optional<ScopedEnv> german;
+    if (!SpeakGerman(german))
+        GTEST_SKIP() << "the language of a Windows session is chosen when it starts";
     fs::copy(TOOLHUB_BUILT_CATALOGS, dir / "lang", fs::copy_options::recursive);
-    ScopedEnv german("LANGUAGE", "de");
     PutTool("TraceSetup.exe");
     PutTool("FieldLink.exe");
     WriteBytes(dir / "vars.veskdb", DatabaseBytes(42));
@@ -303,7 +316,9 @@ TEST_P(StartupRenamedToolTest, LooksForTheTranslatedFileName)
     SCOPED_TRACE(rename.why);
     fs::create_directories(dir / "lang/de");
     fs::copy_file(TOOLHUB_RENAME_CATALOG, dir / "lang/de/toolhub.mo");
-    ScopedEnv german("LANGUAGE", "de");
+    std::optional<ScopedEnv> german;
+    if (!SpeakGerman(german))
+        GTEST_SKIP() << "the language of a Windows session is chosen when it starts";
     PutTool(rename.installedFile);
 
     Start();

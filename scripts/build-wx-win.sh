@@ -39,22 +39,33 @@ work="$cache/build-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 scripts=$(cd "$(dirname "$0")" && pwd)
-(
-    cd "$work"
-    if ! apt-get source --download-only "$package=$version" >&2; then
-        sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        "${sudo[@]}" "$scripts/enable-deb-src.sh"
-        "${sudo[@]}" apt-get update >&2
-        apt-get source --download-only "$package=$version" >&2
-    fi
-    dpkg-source -x ./*.dsc source >&2
-    mkdir build && cd build
+log="$cache/build-$key.log"
+echo "Building wxWidgets $version for Windows into $prefix (log: $log)" >&2
+fetch() {
+    apt-get source --download-only "$package=$version"
+}
+# Each step stops the build when it fails (set -e does not hold in a
+# condition, hence the chain).
+if ! (
+    cd "$work" &&
+    {
+        fetch || {
+            sudo=()
+            [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+            "${sudo[@]}" "$scripts/enable-deb-src.sh" && "${sudo[@]}" apt-get update && fetch
+        }
+    } &&
+    dpkg-source -x ./*.dsc source &&
+    mkdir build && cd build &&
     ../source/configure "${options[@]}" --prefix="$prefix" \
-        CC="$host-gcc-posix" CXX="$host-g++-posix" CXXFLAGS="-O2" CFLAGS="-O2" >&2
-    make -j"$(nproc)" >&2
-    make install >&2
-)
+        CC="$host-gcc-posix" CXX="$host-g++-posix" CXXFLAGS="-O2" CFLAGS="-O2" &&
+    make -j"$(nproc)" &&
+    make install
+) >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "Building wxWidgets for Windows failed; the whole log is $log" >&2
+    exit 1
+fi
 touch "$prefix/.complete"
-rm -rf "$work"
+rm -rf "$work" "$log"
 echo "$prefix"

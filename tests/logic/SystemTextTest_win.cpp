@@ -1,7 +1,7 @@
 // The strings of pref.set on Windows: the system's ANSI code page, as the
 // suite's other programs write them, with every byte coming back unchanged.
 
-#include "common/SystemText.h"
+#include "SystemTextChecks.h"
 
 #include <string>
 
@@ -14,7 +14,6 @@ TEST(SystemTextWindows, CodePageTextAndEveryOtherByte)
 {
     if (::GetACP() != 1252)
         GTEST_SKIP() << "the table is written for code page 1252, this system uses " << ::GetACP();
-    const wchar_t byte81 = static_cast<wchar_t>(BYTE_CHARACTER_BASE + 0x81);
     const struct
     {
         const char* why;
@@ -23,15 +22,15 @@ TEST(SystemTextWindows, CodePageTextAndEveryOtherByte)
     } cases[] = {
         {"letters of the code page", "Gr\xFC\xDF" "e", L"Gr\u00FC\u00DF" L"e"},
         {"the euro sign stands at 0x80 there", "\x80 5", L"\u20AC 5"},
-        {"0x81 is no character of the code page: kept as a byte", "a\x81z", L"a"s + byte81 + L"z"},
-        {"a NUL is kept too", "a\0b"s, L"a"s + static_cast<wchar_t>(BYTE_CHARACTER_BASE) + L"b"},
+        {"0x81 is no character of the code page: kept as a byte", "a\x81z", L"a" + B(0x81) + L"z"},
+        {"a NUL is kept too", "a\0b"s, L"a" + B(0x00) + L"b"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.why);
         const wxString text = TextFromBytes(c.bytes);
         EXPECT_EQ(text.ToStdWstring(), c.text);
-        EXPECT_EQ(BytesFromText(text), c.bytes);
+        EXPECT_EQ(Hex(BytesFromText(text)), Hex(c.bytes));
     }
 }
 

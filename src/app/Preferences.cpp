@@ -135,10 +135,6 @@ bool Preferences::Save()
     AppendLine(text, m_user);
     AppendLine(text, m_password);
 
-    // A pref.set that may not be written (a read-only file) stays as it is,
-    // although the folder would allow replacing it.
-    if (!AtomicFile::MayReplace(m_path))
-        return false;
     // The file may hold the proxy password, so only its owner may read it.
     AtomicFile file(m_path, 0600);
     return file.Open() && file.Write(text.data(), text.size()) && file.Commit();

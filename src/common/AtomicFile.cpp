@@ -53,11 +53,6 @@ AtomicFile::~AtomicFile()
     Discard();
 }
 
-bool AtomicFile::MayReplace(const fs::path& target)
-{
-    return MayWriteFile(target) || IsNotFound(LastSystemError());
-}
-
 bool AtomicFile::Fail()
 {
     if (m_error == 0)
@@ -77,6 +72,10 @@ bool AtomicFile::Open()
     // Only a regular file is replaced: a link may lead anywhere, to a device
     // of the system's as well.
     if (!IsRegularFile(m_final) && !IsNotFound(LastSystemError()))
+        return Fail();
+    // A file that may not be written (a read-only one) stays as it is,
+    // although its folder would allow replacing it.
+    if (!MayWriteFile(m_final) && !IsNotFound(LastSystemError()))
         return Fail();
     // A name of our own beside the target, so that the final rename stays
     // within one file system; an exclusive create never reuses a stranger's

@@ -12,7 +12,9 @@
 //
 // A target that is a symbolic link stays one: the file it ends at is
 // replaced, in that file's own folder. Only a regular file (or none) is
-// replaced: a folder, pipe or device at the end stays as it is.
+// replaced: a folder, pipe or device at the end stays as it is. So is a file
+// that this process may not write in place (a read-only one), although a
+// rename needs only its folder's permission.
 //
 // A folder that takes no new files (a protected program folder in which one
 // file was made writable) gets no temporary file: there the existing target
@@ -34,12 +36,6 @@ public:
 
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
-
-    // Whether the target is missing or this process may write it in place,
-    // as opening it for writing would allow. A rename needs only the folder's
-    // permission, so a caller that must leave a read-only file alone asks this
-    // before it replaces one.
-    static bool MayReplace(const std::filesystem::path& target);
 
     bool Open();
     bool Write(const void* data, std::size_t size);

@@ -25,13 +25,6 @@ bool Copy(const fs::path& source, const fs::path& target, SystemError& error)
     if (fs::equivalent(source, target, ignored))
         return true;
 
-    // A vars.veskdb that may not be written (a read-only file) stays as it
-    // is, as pref.set does, although the folder would allow replacing it.
-    if (!AtomicFile::MayReplace(target))
-    {
-        error = LastSystemError();
-        return false;
-    }
     NativeFile::ReleaseCachedPages(FinalTarget(target), in);
     AtomicFile out(target, 0666, AtomicFile::Backup::InTempFolder);
     if (out.Open() && out.CopyFrom(in) && out.Commit())
